@@ -1,0 +1,171 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+
+namespace test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// In the child, after fork: only async-signal-safe calls until exec.
+[[noreturn]] void become(const std::string& program, const ChildSetup& setup, char* const argv[])
+{
+    if (setup.input_is_controlling_terminal) {
+        if (setsid() < 0 || ioctl(setup.input, TIOCSCTTY, 0) < 0) {
+            _exit(126);
+        }
+    }
+    // Moved above the standard numbers first, so that duplicating one onto
+    // its place cannot close another before it is used.
+    const int wanted[3] = {setup.input, setup.output, setup.errors};
+    int moved[3];
+    for (int i = 0; i < 3; ++i) {
+        moved[i] = wanted[i] == kClosed ? kClosed : fcntl(wanted[i], F_DUPFD_CLOEXEC, 10);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (moved[i] == kClosed) {
+            close(i);
+        } else if (dup2(moved[i], i) < 0) {
+            _exit(126);
+        }
+    }
+    execv(program.c_str(), argv);
+    _exit(127);
+}
+
+}  // namespace
+
+pid_t start(const std::string& program, const ChildSetup& setup)
+{
+    std::vector<std::string> words{program};
+    words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        become(program, setup, argv.data());
+    }
+    return child;
+}
+
+std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return status;
+        }
+        if (ended < 0 && errno != EINTR) {
+            return std::nullopt;
+        }
+        if (Clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string read_all(int descriptor, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    std::string text;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return text;
+        }
+        pollfd ready{descriptor, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled <= 0) {
+            return text;
+        }
+        char block[4096];
+        const ssize_t got = read(descriptor, block, sizeof block);
+        if (got <= 0) {
+            return text;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+Pipe::Pipe()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    read_end = ends[0];
+    write_end = ends[1];
+}
+
+Pipe::~Pipe()
+{
+    close_read_end();
+    close_write_end();
+}
+
+void Pipe::close_read_end()
+{
+    if (read_end >= 0) {
+        close(read_end);
+        read_end = -1;
+    }
+}
+
+void Pipe::close_write_end()
+{
+    if (write_end >= 0) {
+        close(write_end);
+        write_end = -1;
+    }
+}
+
+Outcome run(const std::string& program, const std::vector<std::string>& arguments, int input,
+            std::chrono::milliseconds limit)
+{
+    Pipe output;
+    Pipe errors;
+    ChildSetup setup;
+    setup.arguments = arguments;
+    setup.input = input;
+    setup.output = output.write_end;
+    setup.errors = errors.write_end;
+    const pid_t child = start(program, setup);
+    output.close_write_end();
+    errors.close_write_end();
+
+    // The report is far smaller than a pipe holds, so reading one stream to its
+    // end before the other cannot stall the child.
+    Outcome outcome;
+    outcome.output = read_all(output.read_end, limit);
+    outcome.errors = read_all(errors.read_end, limit);
+    outcome.status = wait_for_end(child, limit);
+    return outcome;
+}
+
+}  // namespace test

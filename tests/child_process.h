@@ -1,0 +1,65 @@
+#pragma once
+
+// Runs the built program as a child process for the end-to-end tests, with
+// its standard streams set up as each test needs, and never waits on it
+// without a time limit.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// What the child's standard descriptors are: kClosed leaves the descriptor
+// closed in the child; any other value is a descriptor of the parent's that is
+// duplicated onto it.
+inline constexpr int kClosed = -1;
+
+struct ChildSetup {
+    std::vector<std::string> arguments;  // after the program's own name
+    int input = kClosed;
+    int output = kClosed;
+    int errors = kClosed;
+    // Starts the child in a session of its own with `input`, a terminal, as its
+    // controlling terminal, as a shell does for a program run at a terminal.
+    bool input_is_controlling_terminal = false;
+};
+
+// Starts `program` as set up; the caller's descriptors are not changed.
+pid_t start(const std::string& program, const ChildSetup& setup);
+
+// Waits at most `limit` for the child to end and returns its wait status; a
+// child that has not ended by then is killed and nothing is returned.
+std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit);
+
+// Reads `descriptor` until end of input or until `limit` has passed.
+std::string read_all(int descriptor, std::chrono::milliseconds limit);
+
+// Both ends of a pipe, closed on destruction unless taken.
+struct Pipe {
+    Pipe();
+    ~Pipe();
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void close_read_end();
+    void close_write_end();
+    int read_end = -1;
+    int write_end = -1;
+};
+
+// The program run to its end with its output and errors collected.
+struct Outcome {
+    std::optional<int> status;  // the wait status; empty when it had to be killed
+    std::string output;
+    std::string errors;
+};
+
+// Runs `program` with `input` as its standard input (kClosed for none) and
+// pipes for its output and errors, for at most `limit`.
+Outcome run(const std::string& program, const std::vector<std::string>& arguments, int input,
+            std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+}  // namespace test
