@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <thread>
@@ -20,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 // In the child, after fork: only async-signal-safe calls until exec.
 [[noreturn]] void become(const std::string& program, const ChildSetup& setup, char* const argv[])
 {
+    // As a shell starts a program: a reader that goes away ends it by SIGPIPE.
+    signal(SIGPIPE, SIG_DFL);
     if (setup.input_is_controlling_terminal) {
         if (setsid() < 0 || ioctl(setup.input, TIOCSCTTY, 0) < 0) {
             _exit(126);
@@ -86,11 +89,11 @@ std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit)
     }
 }
 
-std::string read_all(int descriptor, std::chrono::milliseconds limit)
+std::string read_all(int descriptor, std::chrono::milliseconds limit, std::size_t most)
 {
     const auto deadline = Clock::now() + limit;
     std::string text;
-    for (;;) {
+    while (text.size() < most) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -105,12 +108,13 @@ std::string read_all(int descriptor, std::chrono::milliseconds limit)
             return text;
         }
         char block[4096];
-        const ssize_t got = read(descriptor, block, sizeof block);
+        const ssize_t got = read(descriptor, block, std::min(sizeof block, most - text.size()));
         if (got <= 0) {
             return text;
         }
         text.append(block, static_cast<std::size_t>(got));
     }
+    return text;
 }
 
 Pipe::Pipe()

@@ -35,8 +35,10 @@ pid_t start(const std::string& program, const ChildSetup& setup);
 // child that has not ended by then is killed and nothing is returned.
 std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit);
 
-// Reads `descriptor` until end of input or until `limit` has passed.
-std::string read_all(int descriptor, std::chrono::milliseconds limit);
+// Reads `descriptor` until end of input, until `most` bytes have come or
+// until `limit` has passed, whichever is first.
+std::string read_all(int descriptor, std::chrono::milliseconds limit,
+                     std::size_t most = std::string::npos);
 
 // Both ends of a pipe, closed on destruction unless taken.
 struct Pipe {
