@@ -106,7 +106,8 @@ try {
     report(kSizeAfterErasure, kContentsAfterErasure, letters);
 
     // Every line has been flushed, so a write that failed has set the stream's
-    // state and errno still names the cause.
+    // state. The stream writes nothing after its first failure, so errno still
+    // holds that write's cause.
     if (!std::cout) {
         return report_write_failure(errno);
     }
