@@ -8,25 +8,18 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "report_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::string kProgram = VECTOR_DEMO_PATH;
-
-std::string expected_report()
-{
-    std::ifstream file(REPORT_FIXTURE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 bool failed_with_status_1(const std::optional<int>& status)
 {
@@ -100,7 +93,7 @@ TEST(AReaderThatGoesAway, EndsTheProgramBySigpipe)
 // until a run has none left to fail.
 TEST(OutOfMemory, EndsTheProgramWithOneLineWhereverItStrikes)
 {
-    const std::string report = expected_report();
+    const std::string report = test::expected_report();
     const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(null_input, 0);
 

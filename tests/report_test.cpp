@@ -5,24 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "report_fixture.h"
 
 namespace {
 
 const std::string kProgram = VECTOR_DEMO_PATH;
-
-std::string expected_report()
-{
-    std::ifstream file(REPORT_FIXTURE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class Report : public testing::TestWithParam<std::vector<std::string>> {};
 
@@ -33,7 +26,7 @@ TEST_P(Report, IsTheFixedReportWhateverTheCommandLine)
     const test::Outcome outcome = test::run(kProgram, GetParam(), null_input);
     close(null_input);
 
-    const std::string expected = expected_report();
+    const std::string expected = test::expected_report();
     ASSERT_EQ(expected.size(), 282U) << "the fixture itself is damaged";
     EXPECT_EQ(outcome.output, expected);
     EXPECT_EQ(outcome.errors, "");
@@ -49,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Report,
 
 TEST(ReportFixture, HoldsElevenLinesOfTheirLengths)
 {
-    const std::string report = expected_report();
+    const std::string report = test::expected_report();
     std::vector<std::size_t> lengths;
     std::size_t start = 0;
     for (std::size_t end = report.find('\n'); end != std::string::npos;
