@@ -15,5 +15,5 @@ std::string to_oem(const std::string& text)
     platform::ansi_to_oem(text.c_str(), buffer.get());
 
     // The buffer's text ends at its first NUL, so does the result.
-    return std::string(buffer.get());
+    return {buffer.get()};
 }

@@ -18,8 +18,7 @@ namespace {
 // word's Russian text stands beside its bytes.
 
 // "Размер = "
-constexpr char kInitialSize[] =
-    "\xD0\xE0\xE7\xEC\xE5\xF0 = ";  // Размер
+constexpr char kInitialSize[] = "\xD0\xE0\xE7\xEC\xE5\xF0 = ";  // Размер
 
 // "Исходное содержимое вектора:\n"
 constexpr char kInitialContents[] =
@@ -29,9 +28,9 @@ constexpr char kInitialContents[] =
 
 // "Размер вектора после вставки = "
 constexpr char kSizeAfterInsertion[] =
-    "\xD0\xE0\xE7\xEC\xE5\xF0 "      // Размер
-    "\xE2\xE5\xEA\xF2\xEE\xF0\xE0 "  // вектора
-    "\xEF\xEE\xF1\xEB\xE5 "          // после
+    "\xD0\xE0\xE7\xEC\xE5\xF0 "         // Размер
+    "\xE2\xE5\xEA\xF2\xEE\xF0\xE0 "     // вектора
+    "\xEF\xEE\xF1\xEB\xE5 "             // после
     "\xE2\xF1\xF2\xE0\xE2\xEA\xE8 = ";  // вставки
 
 // "Содержимое вектора после вставки:\n"
@@ -43,10 +42,10 @@ constexpr char kContentsAfterInsertion[] =
 
 // "Размер вектора после удаления символов = "
 constexpr char kSizeAfterErasure[] =
-    "\xD0\xE0\xE7\xEC\xE5\xF0 "          // Размер
-    "\xE2\xE5\xEA\xF2\xEE\xF0\xE0 "      // вектора
-    "\xEF\xEE\xF1\xEB\xE5 "              // после
-    "\xF3\xE4\xE0\xEB\xE5\xED\xE8\xFF "  // удаления
+    "\xD0\xE0\xE7\xEC\xE5\xF0 "             // Размер
+    "\xE2\xE5\xEA\xF2\xEE\xF0\xE0 "         // вектора
+    "\xEF\xEE\xF1\xEB\xE5 "                 // после
+    "\xF3\xE4\xE0\xEB\xE5\xED\xE8\xFF "     // удаления
     "\xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2 = ";  // символов
 
 // "Содержимое вектора после удаления символов:\n"
@@ -67,6 +66,7 @@ void report(const char* size_message, const char* heading, const std::vector<cha
     const std::vector<char>::size_type size = letters.size();
     std::cout << to_oem(size_message) << size << std::endl;
     std::cout << to_oem(heading);
+    // NOLINTNEXTLINE(modernize-loop-convert): the listing counts as the fill does.
     for (std::uint32_t index = 0; index < letters.size(); ++index) {
         std::cout << letters[index] << kSeparator;
     }

@@ -65,12 +65,12 @@ void operator delete[](void* block) noexcept
     release(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept
+void operator delete(void* block, std::size_t /*size*/) noexcept
 {
     release(block);
 }
 
-void operator delete[](void* block, std::size_t) noexcept
+void operator delete[](void* block, std::size_t /*size*/) noexcept
 {
     release(block);
 }

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
     }
 
-    bool waits_with_echo_off() const
+    [[nodiscard]] bool waits_with_echo_off() const
     {
         for (auto waited = 0ms; waited < 10s; waited += 5ms) {
             termios now{};

@@ -57,28 +57,28 @@ TEST_P(AnyInput, EndsTheWaitWithSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     NotATerminal, AnyInput,
-    testing::Values(
-        Input{"Closed", [](test::Pipe&) { return test::kClosed; }},
-        Input{"DevNull", [](test::Pipe&) { return open("/dev/null", O_RDONLY | O_CLOEXEC); }},
-        Input{"File",
-              [](test::Pipe&) {
-                  std::FILE* file = std::tmpfile();
-                  std::fputs("two lines\nof input\n", file);
-                  std::rewind(file);
-                  const int input = dup(fileno(file));
-                  std::fclose(file);
-                  return input;
-              }},
-        Input{"PipeWithAByte",
-              [](test::Pipe& pipe) {
-                  EXPECT_EQ(write(pipe.write_end, "y", 1), 1);
-                  return pipe.read_end;
-              }},
-        Input{"PipeClosedByItsWriter",
-              [](test::Pipe& pipe) {
-                  pipe.close_write_end();
-                  return pipe.read_end;
-              }}),
+    testing::Values(Input{"Closed", [](test::Pipe&) { return test::kClosed; }},
+                    Input{"DevNull",
+                          [](test::Pipe&) { return open("/dev/null", O_RDONLY | O_CLOEXEC); }},
+                    Input{"File",
+                          [](test::Pipe&) {
+                              std::FILE* file = std::tmpfile();
+                              std::fputs("two lines\nof input\n", file);
+                              std::rewind(file);
+                              const int input = dup(fileno(file));
+                              std::fclose(file);
+                              return input;
+                          }},
+                    Input{"PipeWithAByte",
+                          [](test::Pipe& pipe) {
+                              EXPECT_EQ(write(pipe.write_end, "y", 1), 1);
+                              return pipe.read_end;
+                          }},
+                    Input{"PipeClosedByItsWriter",
+                          [](test::Pipe& pipe) {
+                              pipe.close_write_end();
+                              return pipe.read_end;
+                          }}),
     [](const testing::TestParamInfo<Input>& param) { return std::string(param.param.name); });
 
 TEST(APipe, IsWaitedOnUntilItsFirstByte)

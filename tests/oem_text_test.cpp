@@ -38,13 +38,12 @@ TEST_P(ToOem, ConvertsAsTheConsoleExpects)
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToOem,
     testing::Values(
-        Case{"Empty", "", ""},
-        Case{"AsciiUnchanged", " !09:=AZaz~\t\x7F", " !09:=AZaz~\t\x7F"},
-        Case{"EndsAtFirstNul", "ab\0\xD0\xE0"s, "ab"},
-        Case{"LeadingNulGivesEmpty", "\0abc"s, ""},
+        Case{"Empty", "", ""}, Case{"AsciiUnchanged", " !09:=AZaz~\t\x7F", " !09:=AZaz~\t\x7F"},
+        Case{"EndsAtFirstNul", "ab\0\xD0\xE0"s, "ab"}, Case{"LeadingNulGivesEmpty", "\0abc"s, ""},
         Case{"LineFeedStaysLast", "\xC8\xF1:\n", "\x88\xE1:\n"},
         Case{"SizeMessage", "\xD0\xE0\xE7\xEC\xE5\xF0 = ", "\x90\xA0\xA7\xAC\xA5\xE0 = "},
-        Case{"LetterRanges", "\xC0\xDF\xE0\xEF\xF0\xFF\xA8\xB8", "\x80\x9F\xA0\xAF\xE0\xEF\xF0\xF1"},
+        Case{"LetterRanges", "\xC0\xDF\xE0\xEF\xF0\xFF\xA8\xB8",
+             "\x80\x9F\xA0\xAF\xE0\xEF\xF0\xF1"},
         Case{"LongerThanAShortString",
              "\xD1\xEE\xE4\xE5\xF0\xE6\xE8\xEC\xEE\xE5 \xE2\xE5\xEA\xF2\xEE\xF0\xE0:\n",
              "\x91\xAE\xA4\xA5\xE0\xA6\xA8\xAC\xAE\xA5 \xA2\xA5\xAA\xE2\xAE\xE0\xA0:\n"}),
@@ -85,7 +84,8 @@ TEST(ToOemAgainstIconv, EveryByteThatHasACounterpartMapsToIt)
         counterparts_in_upper_half += byte >= 0x80 ? 1 : 0;
         const std::string converted = to_oem(std::string(1, static_cast<char>(ansi)));
         ASSERT_EQ(converted.size(), 1U) << "byte 0x" << std::hex << byte;
-        EXPECT_EQ(static_cast<unsigned char>(converted[0]), *expected) << "byte 0x" << std::hex << byte;
+        EXPECT_EQ(static_cast<unsigned char>(converted[0]), *expected)
+            << "byte 0x" << std::hex << byte;
     }
     // The 64 letters, Ё ё, Є є, Ї ї, Ў ў, №, °, ·, ¤ and the no-break space.
     EXPECT_EQ(counterparts_in_upper_half, 77);
