@@ -90,6 +90,11 @@ std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit)
     }
 }
 
+bool exited_with(const std::optional<int>& status, int code)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
 std::string read_all(int descriptor, std::chrono::milliseconds limit, std::size_t most)
 {
     const auto deadline = Clock::now() + limit;

@@ -35,6 +35,9 @@ pid_t start(const std::string& program, const ChildSetup& setup);
 // child that has not ended by then is killed and nothing is returned.
 std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit);
 
+// Whether the child ended by exiting, with `code`; false for no status at all.
+bool exited_with(const std::optional<int>& status, int code);
+
 // Reads `descriptor` until end of input, until `most` bytes have come or
 // until `limit` has passed, whichever is first.
 std::string read_all(int descriptor, std::chrono::milliseconds limit,

@@ -21,11 +21,6 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = VECTOR_DEMO_PATH;
 
-bool failed_with_status_1(const std::optional<int>& status)
-{
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1;
-}
-
 struct Output {
     const char* name;
     const char* path;  // nullptr: standard output closed
@@ -63,7 +58,7 @@ TEST_P(UnwritableOutput, SaysSoAndEndsWithoutWaiting)
     const std::string said = test::read_all(errors.read_end, 10s);
     const std::optional<int> status = test::wait_for_end(child, 10s);
 
-    EXPECT_TRUE(failed_with_status_1(status)) << (status ? *status : -1);
+    EXPECT_TRUE(test::exited_with(status, 1)) << (status ? *status : -1);
     EXPECT_EQ(said, GetParam().error_line);
 }
 
@@ -102,13 +97,13 @@ TEST(OutOfMemory, EndsTheProgramWithOneLineWhereverItStrikes)
         ASSERT_LT(nth, 200) << "the program never ran to its end";
         setenv("VECTOR_DEMO_FAIL_ALLOCATION", std::to_string(nth).c_str(), 1);
         const test::Outcome outcome = test::run(VECTOR_DEMO_FAILING_NEW_PATH, {}, null_input, 10s);
-        if (outcome.status && WIFEXITED(*outcome.status) && WEXITSTATUS(*outcome.status) == 0) {
+        if (test::exited_with(outcome.status, 0)) {
             EXPECT_EQ(outcome.output, report);
             EXPECT_EQ(outcome.errors, "");
             break;
         }
         ++failing_runs;
-        EXPECT_TRUE(failed_with_status_1(outcome.status))
+        EXPECT_TRUE(test::exited_with(outcome.status, 1))
             << "allocation " << nth << ": " << (outcome.status ? *outcome.status : -1);
         EXPECT_EQ(outcome.errors, "vector_demo: out of memory\n") << "allocation " << nth;
         EXPECT_EQ(outcome.output, report.substr(0, outcome.output.size()))

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "report_fixture.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 const std::string kProgram = VECTOR_DEMO_PATH;
-constexpr std::size_t kReportSize = 282;
 
 bool same_settings(const termios& a, const termios& b)
 {
@@ -76,7 +76,8 @@ protected:
         errors_.close_write_end();
 
         // The whole report arrives before the wait begins.
-        ASSERT_EQ(test::read_all(report_.read_end, 10s, kReportSize).size(), kReportSize);
+        const std::string report = test::expected_report();
+        ASSERT_EQ(test::read_all(report_.read_end, 10s, report.size()), report);
         ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
     }
 
@@ -170,7 +171,7 @@ TEST_F(AtATerminal, NonBlockingInputStillWaitsAndKeepsItsFlags)
     ASSERT_EQ(write(keyboard_, "k", 1), 1);
     const std::optional<int> ended = wait_for_end();
     ASSERT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "wait status " << *ended;
+    EXPECT_TRUE(test::exited_with(ended, 0)) << "wait status " << *ended;
     EXPECT_EQ(fcntl(terminal_, F_GETFL), found_flags | O_NONBLOCK);
     expect_terminal_as_found();
 }

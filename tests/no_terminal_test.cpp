@@ -14,21 +14,20 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "report_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::string kProgram = VECTOR_DEMO_PATH;
-constexpr std::size_t kReportSize = 282;
 
 void expect_full_report_and_success(const test::Outcome& outcome)
 {
-    EXPECT_EQ(outcome.output.size(), kReportSize);
+    EXPECT_EQ(outcome.output, test::expected_report());
     EXPECT_EQ(outcome.errors, "");
     ASSERT_TRUE(outcome.status) << "the program was still waiting";
-    EXPECT_TRUE(WIFEXITED(*outcome.status) && WEXITSTATUS(*outcome.status) == 0)
-        << "wait status " << *outcome.status;
+    EXPECT_TRUE(test::exited_with(outcome.status, 0)) << "wait status " << *outcome.status;
 }
 
 // Each input makes the descriptor the program gets as its standard input
@@ -92,7 +91,8 @@ TEST(APipe, IsWaitedOnUntilItsFirstByte)
     input.close_read_end();
     output.close_write_end();
 
-    ASSERT_EQ(test::read_all(output.read_end, 10s, kReportSize).size(), kReportSize);
+    const std::string report = test::expected_report();
+    ASSERT_EQ(test::read_all(output.read_end, 10s, report.size()), report);
     std::this_thread::sleep_for(200ms);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "ended before the byte came";
@@ -100,7 +100,7 @@ TEST(APipe, IsWaitedOnUntilItsFirstByte)
     ASSERT_EQ(write(input.write_end, "xyz", 3), 3);
     const std::optional<int> ended = test::wait_for_end(child, 10s);
     ASSERT_TRUE(ended) << "the byte did not end the wait";
-    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "wait status " << *ended;
+    EXPECT_TRUE(test::exited_with(ended, 0)) << "wait status " << *ended;
 }
 
 }  // namespace
