@@ -1,7 +1,6 @@
 // vector_demo: shows insertion into and erasure from a growable array of
 // characters, with its report headings in Russian on a code page 866 console.
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_stream.h"
 #include "console/oem_text.h"
 #include "platform/key_wait.h"
 
@@ -85,6 +85,8 @@ int report_write_failure(int error)
 
 int main()
 try {
+    // std::cout writes the report through this, in the form the console shows.
+    const ConsoleStream console;
     std::vector<char> letters;
 
     for (std::uint32_t index = 0; index < 10; ++index) {
@@ -106,10 +108,9 @@ try {
     report(kSizeAfterErasure, kContentsAfterErasure, letters);
 
     // Every line has been flushed, so a write that failed has set the stream's
-    // state. The stream writes nothing after its first failure, so errno still
-    // holds that write's cause.
+    // state; the console stream kept that write's reason when it failed.
     if (!std::cout) {
-        return report_write_failure(errno);
+        return report_write_failure(console.error());
     }
 
     platform::wait_for_key();
