@@ -3,7 +3,7 @@
 #include <iostream>
 
 ConsoleStream::ConsoleStream()
-    : pending_{}, form_(platform::standard_output_form()), found_(std::cout.rdbuf(this))
+    : form_(platform::standard_output_form()), found_(std::cout.rdbuf(this))
 {
     setp(pending_, pending_ + sizeof pending_);
 }

@@ -20,7 +20,10 @@ public:
 
     // The errno of the write that failed, 0 while none has. After a failure
     // std::cout's state is bad and nothing more is written.
-    [[nodiscard]] int error() const { return error_; }
+    [[nodiscard]] int error() const
+    {
+        return error_;
+    }
 
 protected:
     int_type overflow(int_type byte) override;
@@ -29,7 +32,7 @@ protected:
 private:
     bool hand_on();
 
-    char pending_[128];
+    char pending_[128]{};
     const platform::OutputForm form_;
     std::streambuf* const found_;
     int error_ = 0;

@@ -115,7 +115,7 @@ int write_utf8(const char* oem, std::size_t size)
 OutputForm standard_output_form()
 {
     return isatty(STDOUT_FILENO) == 1 && names_utf8(locale_name()) ? OutputForm::characters
-                                                                    : OutputForm::oem_bytes;
+                                                                   : OutputForm::oem_bytes;
 }
 
 int write_standard_output(const char* oem, std::size_t size, OutputForm form)
