@@ -10,11 +10,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,22 +67,43 @@ protected:
         close(terminal_);
     }
 
-    // Starts the program and returns once its report is in and it waits.
-    void start_and_read_report()
+    // Starts the program with the terminal as its controlling terminal and
+    // returns once its report is in.
+    void start_and_read_report_only(const std::vector<int>& ignored_signals = {})
     {
+        report_.emplace();
+        errors_.emplace();
         test::ChildSetup setup;
         setup.input = terminal_;
-        setup.output = report_.write_end;
-        setup.errors = errors_.write_end;
+        setup.output = report_->write_end;
+        setup.errors = errors_->write_end;
         setup.input_is_controlling_terminal = true;
+        setup.ignored_signals = ignored_signals;
         child_ = test::start(kProgram, setup);
-        report_.close_write_end();
-        errors_.close_write_end();
+        ended_ = false;
+        report_->close_write_end();
+        errors_->close_write_end();
+        read_report();
+    }
 
+    // Starts the program and returns once its report is in and it waits.
+    void start_and_read_report(const std::vector<int>& ignored_signals = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(start_and_read_report_only(ignored_signals));
+        ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
+    }
+
+    void read_report()
+    {
         // The whole report arrives before the wait begins.
         const std::string report = test::expected_report();
-        ASSERT_EQ(test::read_all(report_.read_end, 10s, report.size()), report);
-        ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
+        ASSERT_EQ(test::read_all(report_->read_end, 10s, report.size()), report);
+    }
+
+    [[nodiscard]] bool still_waits() const
+    {
+        int status = 0;
+        return waitpid(child_, &status, WNOHANG) == 0;
     }
 
     [[nodiscard]] bool waits_with_echo_off() const
@@ -94,10 +119,10 @@ protected:
         return false;
     }
 
-    std::optional<int> wait_for_end()
+    std::optional<int> wait_for_end(rusage* usage = nullptr)
     {
         ended_ = true;
-        return test::wait_for_end(child_, 10s);
+        return test::wait_for_end(child_, 10s, usage);
     }
 
     void expect_terminal_as_found() const
@@ -112,14 +137,15 @@ protected:
 
         // Whatever the terminal echoed would come back on the keyboard's side.
         EXPECT_EQ(test::read_all(keyboard_, 100ms), "") << "the key was echoed";
-        EXPECT_EQ(test::read_all(errors_.read_end, 1s), "");
+        EXPECT_EQ(test::read_all(errors_->read_end, 1s), "");
     }
 
     int keyboard_ = -1;  // the master side, where a terminal emulator types
     int terminal_ = -1;  // the slave side, the program's standard input
     termios found_{};
-    test::Pipe report_;
-    test::Pipe errors_;
+    // The program's standard output and errors, new for each run.
+    std::optional<test::Pipe> report_;
+    std::optional<test::Pipe> errors_;
     pid_t child_ = -1;
     bool ended_ = false;
 };
@@ -158,21 +184,47 @@ INSTANTIATE_TEST_SUITE_P(
                     Key{"CyrillicLetterInUtf8", "\xD0\xAF"}),
     [](const testing::TestParamInfo<Key>& param) { return std::string(param.param.name); });
 
-TEST_F(AtATerminal, NonBlockingInputStillWaitsAndKeepsItsFlags)
+double seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// Non-blocking input the program cannot read from yet: it sleeps until the key
+// comes rather than trying again and again.
+TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
 {
     const int found_flags = fcntl(terminal_, F_GETFL);
     ASSERT_EQ(fcntl(terminal_, F_SETFL, found_flags | O_NONBLOCK), 0);
 
     start_and_read_report();
-    std::this_thread::sleep_for(200ms);
-    int status = 0;
-    ASSERT_EQ(waitpid(child_, &status, WNOHANG), 0) << "ended without a key";
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(still_waits()) << "ended without a key";
 
     ASSERT_EQ(write(keyboard_, "k", 1), 1);
-    const std::optional<int> ended = wait_for_end();
+    rusage usage{};
+    const std::optional<int> ended = wait_for_end(&usage);
     ASSERT_TRUE(ended);
     EXPECT_TRUE(test::exited_with(ended, 0)) << "wait status " << *ended;
+    // The whole run, start-up included, takes a few milliseconds of processor
+    // time (a little more under the sanitizers); trying again for a second
+    // takes all of it.
+    EXPECT_LT(seconds(usage.ru_utime) + seconds(usage.ru_stime), 0.25)
+        << "the wait kept the processor busy";
     EXPECT_EQ(fcntl(terminal_, F_GETFL), found_flags | O_NONBLOCK);
+    expect_terminal_as_found();
+}
+
+// Typed ahead while the report was written: the wait does not throw it away.
+TEST_F(AtATerminal, AKeyTypedBeforeTheWaitEndsItAtOnce)
+{
+    ASSERT_EQ(write(keyboard_, "q", 1), 1);
+    // A terminal echoes what is typed ahead as it comes, as it would here.
+    ASSERT_EQ(test::read_all(keyboard_, 1s, 1), "q");
+
+    start_and_read_report_only();
+    const std::optional<int> status = wait_for_end();
+    ASSERT_TRUE(status) << "the key typed ahead was lost: the program still waited";
+    EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
     expect_terminal_as_found();
 }
 
@@ -190,10 +242,73 @@ TEST_P(EndingSignal, RestoresTheTerminalAndEndsByThatSignal)
     expect_terminal_as_found();
 }
 
+// Every signal a process can catch whose default action ends it: all of them
+// but those that stop or continue it, those ignored by default, SIGKILL and
+// the numbers between the standard and the real-time signals that glibc keeps
+// for itself.
+std::vector<int> catchable_ending_signals()
+{
+    const int not_ending[] = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU,
+                              SIGCONT, SIGCHLD, SIGURG,  SIGWINCH};
+    std::vector<int> ending;
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+        const bool kept_by_glibc = signal_number > 31 && signal_number < SIGRTMIN;
+        if (!kept_by_glibc && std::find(std::begin(not_ending), std::end(not_ending),
+                                        signal_number) == std::end(not_ending)) {
+            ending.push_back(signal_number);
+        }
+    }
+    return ending;
+}
+
+std::string signal_name(int signal_number)
+{
+    if (signal_number >= SIGRTMIN) {
+        return "RTMIN_plus_" + std::to_string(signal_number - SIGRTMIN);
+    }
+    return sigabbrev_np(signal_number);
+}
+
 INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, EndingSignal,
-                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         testing::ValuesIn(catchable_ending_signals()),
                          [](const testing::TestParamInfo<int>& param) {
-                             return std::string(sigabbrev_np(param.param));
+                             return signal_name(param.param);
                          });
+
+// Whoever started the program with these ignored wants them so: they neither
+// end the wait nor change how it ends.
+TEST_F(AtATerminal, SignalsIgnoredAtStartStayIgnored)
+{
+    start_and_read_report({SIGINT, SIGTERM});
+    ASSERT_EQ(kill(child_, SIGINT), 0);
+    ASSERT_EQ(kill(child_, SIGTERM), 0);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(still_waits()) << "an ignored signal ended the wait";
+
+    ASSERT_EQ(write(keyboard_, "k", 1), 1);
+    const std::optional<int> status = wait_for_end();
+    ASSERT_TRUE(status) << "the key did not end the wait";
+    EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
+    expect_terminal_as_found();
+}
+
+// SIGCONT switches the terminal for the key again; once the key has ended the
+// wait, one that comes while the settings are put back must not switch it
+// once more. The signals come as fast as they can to hit that moment.
+TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
+{
+    // One run in three or so hits it when the settings and the actions are put
+    // back one after the other.
+    for (int run = 0; run < 12 && !HasFailure(); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        start_and_read_report();
+        ASSERT_EQ(write(keyboard_, "k", 1), 1);
+        while (still_waits()) {
+            kill(child_, SIGCONT);
+        }
+        ended_ = true;
+        expect_terminal_as_found();
+    }
+}
 
 }  // namespace
