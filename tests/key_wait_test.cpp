@@ -3,6 +3,7 @@
 // as its standard output, so that the report's bytes stay exact.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -309,6 +310,192 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
         ended_ = true;
         expect_terminal_as_found();
     }
+}
+
+// The test as a shell with job control runs the program as its job. A process
+// group whose members all have their parents in the same group or outside the
+// session is orphaned, and the terminal's stop signals do not stop it; so the
+// shell is a process of its own, the leader of a session that has the
+// terminal as its controlling terminal, with the program its child in a
+// process group of its own. The shell tells the test the job's process ID and
+// each change of its state (a wait status) on `events`, and takes `fg` from
+// the test on `commands`.
+[[noreturn]] void act_as_shell(int terminal, const test::ChildSetup& job_setup, int events,
+                               int commands)
+{
+    // The shell takes the terminal back while it is in the background.
+    signal(SIGTTOU, SIG_IGN);
+    if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) < 0) {
+        _exit(120);
+    }
+    pid_t job = -1;
+    try {
+        job = test::start(kProgram, job_setup);
+    } catch (const std::exception&) {
+        _exit(121);
+    }
+    // As the job does on its side, whichever of the two comes first.
+    setpgid(job, job);
+    if (job_setup.foreground_job) {
+        tcsetpgrp(terminal, job);
+    }
+    close(job_setup.output);
+    close(job_setup.errors);
+    if (write(events, &job, sizeof job) != sizeof job) {
+        _exit(122);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+        pollfd command{commands, POLLIN, 0};
+        if (poll(&command, 1, 5) > 0) {
+            char what = 0;
+            if (read(commands, &what, 1) != 1) {
+                kill(job, SIGKILL);  // the test has gone
+                _exit(0);
+            }
+            // fg: the job has the terminal, then goes on.
+            tcsetpgrp(terminal, job);
+            kill(-job, SIGCONT);
+        }
+        int status = 0;
+        if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
+            if (write(events, &status, sizeof status) != sizeof status) {
+                _exit(122);
+            }
+            if (WIFSTOPPED(status)) {
+                tcsetpgrp(terminal, getpgrp());
+            } else if (!WIFCONTINUED(status)) {
+                _exit(0);
+            }
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(job, SIGKILL);
+            _exit(123);
+        }
+    }
+}
+
+class AsAJob : public AtATerminal {
+protected:
+    void TearDown() override
+    {
+        commands_.close_write_end();  // the shell ends, and its job with it
+        if (shell_ > 0) {
+            test::wait_for_end(shell_, 10s);
+        }
+        ended_ = true;  // the job is the shell's child, not the test's
+        AtATerminal::TearDown();
+    }
+
+    // Starts the program as the shell's job, in the foreground or in the
+    // background, and returns once its report is in.
+    void start_job(bool foreground)
+    {
+        report_.emplace();
+        errors_.emplace();
+        test::ChildSetup setup;
+        setup.input = terminal_;
+        setup.output = report_->write_end;
+        setup.errors = errors_->write_end;
+        setup.own_process_group = true;
+        setup.foreground_job = foreground;
+        shell_ = fork();
+        ASSERT_GE(shell_, 0);
+        if (shell_ == 0) {
+            act_as_shell(terminal_, setup, events_.write_end, commands_.read_end);
+        }
+        events_.close_write_end();
+        commands_.close_read_end();
+        report_->close_write_end();
+        errors_->close_write_end();
+
+        const std::string job = test::read_all(events_.read_end, 10s, sizeof child_);
+        ASSERT_EQ(job.size(), sizeof child_) << "the shell could not start the job";
+        std::memcpy(&child_, job.data(), sizeof child_);
+        read_report();
+    }
+
+    // The job's next change of state, as the shell saw it.
+    std::optional<int> next_event()
+    {
+        int status = 0;
+        const std::string event = test::read_all(events_.read_end, 10s, sizeof status);
+        if (event.size() != sizeof status) {
+            return std::nullopt;
+        }
+        std::memcpy(&status, event.data(), sizeof status);
+        return status;
+    }
+
+    void fg()
+    {
+        ASSERT_EQ(write(commands_.write_end, "f", 1), 1);
+        const std::optional<int> continued = next_event();
+        ASSERT_TRUE(continued && WIFCONTINUED(*continued)) << "fg did not continue the job";
+    }
+
+    // After fg: single-key mode again, and the key ends the run as usual.
+    void expect_a_key_to_end_it()
+    {
+        ASSERT_TRUE(waits_with_echo_off()) << "the terminal was not switched again after fg";
+        ASSERT_EQ(write(keyboard_, "k", 1), 1);
+        const std::optional<int> ended = next_event();
+        ASSERT_TRUE(ended) << "the key did not end the wait";
+        EXPECT_TRUE(test::exited_with(ended, 0)) << "wait status " << *ended;
+        expect_terminal_as_found();
+    }
+
+    [[nodiscard]] bool settings_as_found() const
+    {
+        termios now{};
+        return tcgetattr(terminal_, &now) == 0 && same_settings(now, found_);
+    }
+
+    pid_t shell_ = -1;
+    test::Pipe events_;
+    test::Pipe commands_;
+};
+
+class StopSignal : public AsAJob, public testing::WithParamInterface<int> {};
+
+TEST_P(StopSignal, StopsTheJobAndFgSwitchesTheTerminalAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(start_job(true));
+    ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
+    ASSERT_EQ(kill(child_, GetParam()), 0);
+
+    const std::optional<int> stopped = next_event();
+    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+    EXPECT_EQ(WSTOPSIG(*stopped), GetParam());
+    if (GetParam() == SIGSTOP) {
+        // It cannot be caught: the shell puts its own settings back, as found.
+        ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
+    }
+    EXPECT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
+
+    ASSERT_NO_FATAL_FAILURE(fg());
+    expect_a_key_to_end_it();
+}
+
+INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignal,
+                         testing::Values(SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return signal_name(param.param);
+                         });
+
+// vector_demo &: the job leaves the terminal to the shell and stops when it
+// wants to read, then waits for its key after fg.
+TEST_F(AsAJob, InTheBackgroundStopsAtTheTerminalAndWaitsAfterFg)
+{
+    ASSERT_NO_FATAL_FAILURE(start_job(false));
+    const std::optional<int> stopped = next_event();
+    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+    EXPECT_EQ(WSTOPSIG(*stopped), SIGTTIN);
+    EXPECT_TRUE(settings_as_found()) << "a background job changed the terminal";
+
+    ASSERT_NO_FATAL_FAILURE(fg());
+    expect_a_key_to_end_it();
 }
 
 }  // namespace
