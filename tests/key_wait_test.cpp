@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -101,10 +102,12 @@ protected:
         ASSERT_EQ(test::read_all(report_->read_end, 10s, report.size()), report);
     }
 
+    // Whether the program has not ended yet; it is left for wait_for_end.
     [[nodiscard]] bool still_waits() const
     {
-        int status = 0;
-        return waitpid(child_, &status, WNOHANG) == 0;
+        siginfo_t state{};
+        return waitid(P_PID, static_cast<id_t>(child_), &state, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               state.si_pid == 0;
     }
 
     [[nodiscard]] bool waits_with_echo_off() const
@@ -293,6 +296,35 @@ TEST_F(AtATerminal, SignalsIgnoredAtStartStayIgnored)
     expect_terminal_as_found();
 }
 
+// LeakSanitizer's check as a sanitized program exits stops the program's
+// threads, and a SIGCONT that comes then can keep it from ever finishing; the
+// programs started while this lives run without it. It changes nothing for a
+// program built without the sanitizers.
+class LeakCheckOff {
+public:
+    LeakCheckOff()
+    {
+        const char* found = std::getenv("ASAN_OPTIONS");
+        found_ = found == nullptr ? std::nullopt : std::optional<std::string>(found);
+        const std::string off = "detect_leaks=0";
+        setenv("ASAN_OPTIONS",
+               found_ && !found_->empty() ? (*found_ + ":" + off).c_str() : off.c_str(), 1);
+    }
+    ~LeakCheckOff()
+    {
+        if (found_) {
+            setenv("ASAN_OPTIONS", found_->c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+    }
+    LeakCheckOff(const LeakCheckOff&) = delete;
+    LeakCheckOff& operator=(const LeakCheckOff&) = delete;
+
+private:
+    std::optional<std::string> found_;
+};
+
 // SIGCONT switches the terminal for the key again; once the key has ended the
 // wait, one that comes while the settings are put back must not switch it
 // once more. The signals come as fast as they can to hit that moment.
@@ -300,14 +332,18 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
 {
     // One run in three or so hits it when the settings and the actions are put
     // back one after the other.
+    const LeakCheckOff leak_check_off;
     for (int run = 0; run < 12 && !HasFailure(); ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         start_and_read_report();
         ASSERT_EQ(write(keyboard_, "k", 1), 1);
-        while (still_waits()) {
+        // The moment comes within milliseconds of the key.
+        const auto flood_ends = std::chrono::steady_clock::now() + 50ms;
+        while (std::chrono::steady_clock::now() < flood_ends && still_waits()) {
             kill(child_, SIGCONT);
         }
-        ended_ = true;
+        const std::optional<int> status = wait_for_end();
+        ASSERT_TRUE(status) << "the program did not end";
         expect_terminal_as_found();
     }
 }
