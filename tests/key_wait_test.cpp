@@ -453,7 +453,7 @@ protected:
     }
 
     // The job's next change of state, as the shell saw it.
-    std::optional<int> next_event()
+    [[nodiscard]] std::optional<int> next_event() const
     {
         int status = 0;
         const std::string event = test::read_all(events_.read_end, 10s, sizeof status);
