@@ -73,18 +73,11 @@ protected:
     // returns once its report is in.
     void start_and_read_report_only(const std::vector<int>& ignored_signals = {})
     {
-        report_.emplace();
-        errors_.emplace();
-        test::ChildSetup setup;
-        setup.input = terminal_;
-        setup.output = report_->write_end;
-        setup.errors = errors_->write_end;
+        test::ChildSetup setup = new_run();
         setup.input_is_controlling_terminal = true;
         setup.ignored_signals = ignored_signals;
         child_ = test::start(kProgram, setup);
         ended_ = false;
-        report_->close_write_end();
-        errors_->close_write_end();
         read_report();
     }
 
@@ -95,8 +88,24 @@ protected:
         ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
     }
 
+    // The program's standard streams for a new run: the terminal as its input,
+    // new pipes for its report and its errors.
+    test::ChildSetup new_run()
+    {
+        report_.emplace();
+        errors_.emplace();
+        test::ChildSetup setup;
+        setup.input = terminal_;
+        setup.output = report_->write_end;
+        setup.errors = errors_->write_end;
+        return setup;
+    }
+
+    // Once the program has its copies of the pipes' write ends.
     void read_report()
     {
+        report_->close_write_end();
+        errors_->close_write_end();
         // The whole report arrives before the wait begins.
         const std::string report = test::expected_report();
         ASSERT_EQ(test::read_all(report_->read_end, 10s, report.size()), report);
@@ -127,6 +136,22 @@ protected:
     {
         ended_ = true;
         return test::wait_for_end(child_, 10s, usage);
+    }
+
+    // The key ends the run with status 0, unechoed, the terminal as found.
+    void expect_key_to_end_the_run(const std::string& key = "k")
+    {
+        ASSERT_EQ(write(keyboard_, key.data(), key.size()), static_cast<ssize_t>(key.size()));
+        const std::optional<int> status = next_status();
+        ASSERT_TRUE(status) << "the key did not end the wait";
+        EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
+        expect_terminal_as_found();
+    }
+
+    // The program's next wait status: here, once it has ended.
+    virtual std::optional<int> next_status()
+    {
+        return wait_for_end();
     }
 
     void expect_terminal_as_found() const
@@ -169,14 +194,7 @@ class AnyKey : public AtATerminal, public testing::WithParamInterface<Key> {};
 TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsFound)
 {
     start_and_read_report();
-    const std::string& key = GetParam().bytes;
-    ASSERT_EQ(write(keyboard_, key.data(), key.size()), static_cast<ssize_t>(key.size()));
-
-    const std::optional<int> status = wait_for_end();
-    ASSERT_TRUE(status) << "the key did not end the wait";
-    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    expect_terminal_as_found();
+    expect_key_to_end_the_run(GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,12 +306,7 @@ TEST_F(AtATerminal, SignalsIgnoredAtStartStayIgnored)
     ASSERT_EQ(kill(child_, SIGTERM), 0);
     std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(still_waits()) << "an ignored signal ended the wait";
-
-    ASSERT_EQ(write(keyboard_, "k", 1), 1);
-    const std::optional<int> status = wait_for_end();
-    ASSERT_TRUE(status) << "the key did not end the wait";
-    EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
-    expect_terminal_as_found();
+    expect_key_to_end_the_run();
 }
 
 // LeakSanitizer's check as a sanitized program exits stops the program's
@@ -428,12 +441,7 @@ protected:
     // background, and returns once its report is in.
     void start_job(bool foreground)
     {
-        report_.emplace();
-        errors_.emplace();
-        test::ChildSetup setup;
-        setup.input = terminal_;
-        setup.output = report_->write_end;
-        setup.errors = errors_->write_end;
+        test::ChildSetup setup = new_run();
         setup.own_process_group = true;
         setup.foreground_job = foreground;
         shell_ = fork();
@@ -443,8 +451,6 @@ protected:
         }
         events_.close_write_end();
         commands_.close_read_end();
-        report_->close_write_end();
-        errors_->close_write_end();
 
         const std::string job = test::read_all(events_.read_end, 10s, sizeof child_);
         ASSERT_EQ(job.size(), sizeof child_) << "the shell could not start the job";
@@ -475,11 +481,12 @@ protected:
     void expect_a_key_to_end_it()
     {
         ASSERT_TRUE(waits_with_echo_off()) << "the terminal was not switched again after fg";
-        ASSERT_EQ(write(keyboard_, "k", 1), 1);
-        const std::optional<int> ended = next_event();
-        ASSERT_TRUE(ended) << "the key did not end the wait";
-        EXPECT_TRUE(test::exited_with(ended, 0)) << "wait status " << *ended;
-        expect_terminal_as_found();
+        expect_key_to_end_the_run();
+    }
+
+    std::optional<int> next_status() override
+    {
+        return next_event();
     }
 
     [[nodiscard]] bool settings_as_found() const
