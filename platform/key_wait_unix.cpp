@@ -115,10 +115,13 @@ extern "C" void restore_terminal_and_stop(int signal_number)
     sigprocmask(SIG_UNBLOCK, &only_this, &before);
     raise(signal_number);
 
-    // Continued: SIGCONT, blocked until this handler returns, then switches the
-    // terminal again.
+    // Continued, or never stopped: a process group with no parent in the
+    // session outside it (a session leader's own, say) is orphaned, and the
+    // stop signals are discarded there. Either way the wait goes on, in
+    // single-key mode again.
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaction(signal_number, &this_handler, nullptr);
+    switch_to_single_key();
     errno = saved_errno;
 }
 
@@ -131,8 +134,8 @@ extern "C" void switch_again_on_continue(int /*signal_number*/)
     errno = saved_errno;
 }
 
-// Every signal handled during the wait.
-sigset_t handled_signals()
+// The signals that end the program: the listed ones and the real-time ones.
+sigset_t ending_signals()
 {
     sigset_t set;
     sigemptyset(&set);
@@ -142,6 +145,13 @@ sigset_t handled_signals()
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
         sigaddset(&set, signal_number);
     }
+    return set;
+}
+
+// Every signal handled during the wait.
+sigset_t handled_signals(const sigset_t& ending)
+{
+    sigset_t set = ending;
     for (const int signal_number : kStopSignals) {
         sigaddset(&set, signal_number);
     }
@@ -163,17 +173,16 @@ void handle(int signal_number, void (*handler)(int), int flags, const sigset_t& 
     }
 }
 
-void handle_signals_for_the_wait(const sigset_t& handled)
+void handle_signals_for_the_wait(const sigset_t& ending, const sigset_t& handled)
 {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&ending, signal_number) == 1) {
+            handle(signal_number, restore_terminal_and_end, static_cast<int>(SA_RESETHAND),
+                   handled);
+        }
+    }
     // SA_RESTART: a read that a stop and continue interrupted goes on waiting.
-    const auto ending = static_cast<int>(SA_RESETHAND);
     const auto restarting = static_cast<int>(SA_RESTART);
-    for (const int signal_number : kEndingSignals) {
-        handle(signal_number, restore_terminal_and_end, ending, handled);
-    }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-        handle(signal_number, restore_terminal_and_end, ending, handled);
-    }
     for (const int signal_number : kStopSignals) {
         handle(signal_number, restore_terminal_and_stop, restarting, handled);
     }
@@ -233,10 +242,11 @@ void wait_for_key()
     // put back as one: no signal comes in between. A SIGCONT between putting
     // back the settings and the actions would otherwise switch the terminal
     // again, and leave it so.
-    const sigset_t handled = handled_signals();
+    const sigset_t ending = ending_signals();
+    const sigset_t handled = handled_signals(ending);
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &handled, &found_mask);
-    handle_signals_for_the_wait(handled);
+    handle_signals_for_the_wait(ending, handled);
     switch_to_single_key();
     sigprocmask(SIG_SETMASK, &found_mask, nullptr);
 
