@@ -527,6 +527,26 @@ INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignal,
                              return signal_name(param.param);
                          });
 
+// A session leader's own process group, as the program is at a terminal here,
+// is orphaned: the stop signals are discarded there, and the wait goes on.
+class StopSignalInAnOrphanedGroup : public AtATerminal, public testing::WithParamInterface<int> {};
+
+TEST_P(StopSignalInAnOrphanedGroup, LeavesTheWaitAsItWas)
+{
+    start_and_read_report();
+    ASSERT_EQ(kill(child_, GetParam()), 0);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(still_waits()) << "the signal ended the wait";
+    ASSERT_TRUE(waits_with_echo_off()) << "the terminal was left switched back";
+    expect_key_to_end_the_run();
+}
+
+INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignalInAnOrphanedGroup,
+                         testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return signal_name(param.param);
+                         });
+
 // vector_demo &: the job leaves the terminal to the shell and stops when it
 // wants to read, then waits for its key after fg.
 TEST_F(AsAJob, InTheBackgroundStopsAtTheTerminalAndWaitsAfterFg)
