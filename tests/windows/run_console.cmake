@@ -105,9 +105,16 @@ foreach(attempt RANGE 150)
     execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.2)
 endforeach()
 if(NOT screen STREQUAL expected)
+    set(why "")
+    if(EXISTS ${status_file})
+        # Its terminal went with it.
+        file(STRINGS ${status_file} status)
+        set(why " (the program ended without a key, with status ${status})")
+    endif()
     indented("${expected}" expected)
     indented("${screen}" screen)
-    fail("the screen does not show the report\nexpected:\n${expected}\nscreen:\n${screen}")
+    fail("the screen does not show the report${why}\n"
+        "expected:\n${expected}\nscreen:\n${screen}")
 endif()
 
 # Still waiting, a moment later; then one key.
