@@ -5,11 +5,15 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -57,8 +61,8 @@ TEST(Cp866ToUnicode, EveryByteIsTheCharacterIconvNames)
         const std::optional<std::string> utf16 =
             iconv_convert("CP866", "UTF-16BE", std::string(1, static_cast<char>(byte)));
         ASSERT_TRUE(utf16 && utf16->size() == 2) << "byte 0x" << std::hex << byte;
-        const auto expected = static_cast<char16_t>(
-            static_cast<unsigned char>((*utf16)[0]) << 8 | static_cast<unsigned char>((*utf16)[1]));
+        const auto expected = static_cast<char16_t>(static_cast<unsigned char>((*utf16)[0]) << 8 |
+                                                    static_cast<unsigned char>((*utf16)[1]));
         EXPECT_EQ(platform::cp866_to_unicode(static_cast<unsigned char>(byte)), expected)
             << "byte 0x" << std::hex << byte;
     }
@@ -78,6 +82,59 @@ std::string written(const std::string& oem, platform::OutputForm form)
     pipe.close_write_end();
     EXPECT_EQ(error, 0);
     return test::read_all(pipe.read_end, 1s);
+}
+
+extern "C" void interrupt(int /*signal_number*/) {}
+
+// A slow reader and signals that interrupt the writes (no SA_RESTART): writes
+// come back short or fail with EINTR, and the text still arrives whole.
+TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
+{
+    std::string text(64 * 1024, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>('A' + i % 23);
+    }
+    struct sigaction action {};
+    action.sa_handler = interrupt;
+    sigemptyset(&action.sa_mask);
+    struct sigaction found_action {};
+    ASSERT_EQ(sigaction(SIGALRM, &action, &found_action), 0);
+    const itimerval every_millisecond{{0, 1000}, {0, 1000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every_millisecond, nullptr), 0);
+
+    std::fflush(stdout);
+    test::Pipe pipe;
+    fcntl(pipe.write_end, F_SETPIPE_SZ, 4096);
+    std::string got;
+    std::atomic<bool> written{false};
+    std::thread reader([&pipe, &got, &written] {
+        // A little at a time, so that the writer keeps finding the pipe full,
+        // until the writer is done and the pipe is empty.
+        for (;;) {
+            std::this_thread::sleep_for(2ms);
+            const bool last = written;
+            const std::string block = test::read_all(pipe.read_end, 20ms, 1000);
+            got += block;
+            if (last && block.empty()) {
+                return;
+            }
+        }
+    });
+    const int found = dup(STDOUT_FILENO);
+    dup2(pipe.write_end, STDOUT_FILENO);
+    const int error =
+        platform::write_standard_output(text.data(), text.size(), platform::OutputForm::oem_bytes);
+    dup2(found, STDOUT_FILENO);
+    close(found);
+    written = true;
+    const itimerval stop{};
+    setitimer(ITIMER_REAL, &stop, nullptr);
+    sigaction(SIGALRM, &found_action, nullptr);
+    pipe.close_write_end();
+    reader.join();
+
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    EXPECT_TRUE(got == text) << got.size() << " bytes of " << text.size() << " came";
 }
 
 TEST(WriteStandardOutput, WritesEveryByteInEitherForm)
