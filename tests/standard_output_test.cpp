@@ -90,7 +90,7 @@ extern "C" void interrupt(int /*signal_number*/) {}
 // come back short or fail with EINTR, and the text still arrives whole.
 TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
 {
-    std::string text(64 * 1024, '\0');
+    std::string text(std::size_t{64} * 1024, '\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char>('A' + i % 23);
     }
