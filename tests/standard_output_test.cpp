@@ -57,8 +57,8 @@ TEST(Cp866ToUnicode, EveryByteIsTheCharacterIconvNames)
         const std::optional<std::string> utf16 =
             iconv_convert("CP866", "UTF-16BE", std::string(1, static_cast<char>(byte)));
         ASSERT_TRUE(utf16 && utf16->size() == 2) << "byte 0x" << std::hex << byte;
-        const auto expected = static_cast<char16_t>(
-            static_cast<unsigned char>((*utf16)[0]) << 8 | static_cast<unsigned char>((*utf16)[1]));
+        const auto expected = static_cast<char16_t>(static_cast<unsigned char>((*utf16)[0]) << 8 |
+                                                    static_cast<unsigned char>((*utf16)[1]));
         EXPECT_EQ(platform::cp866_to_unicode(static_cast<unsigned char>(byte)), expected)
             << "byte 0x" << std::hex << byte;
     }
