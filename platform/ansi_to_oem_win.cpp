@@ -1,14 +1,45 @@
-#include "platform/ansi_to_oem.h"
+#include "platform/ansi_to_oem_win.h"
 
 #include <windows.h>
 
+#include <cstring>
+
+#include "platform/ansi_to_oem.h"
+
 namespace platform {
+
+void windows_1251_to_866(const char* ansi, char* oem)
+{
+    // Both code pages are single-byte, so a block of n bytes is n characters
+    // and n bytes again; the terminating NUL goes through with the last block.
+    // With these code pages and buffers the conversions always succeed, so
+    // their results say nothing.
+    constexpr std::size_t kBlock = 64;
+    wchar_t wide[kBlock];
+    std::size_t left = std::strlen(ansi) + 1;
+    while (left != 0) {
+        const int taken = static_cast<int>(left < kBlock ? left : kBlock);
+        MultiByteToWideChar(1251, 0, ansi, taken, wide, taken);
+        // Characters that 866 lacks get the system's nearest choice, as
+        // CharToOemA gives them.
+        WideCharToMultiByte(866, 0, wide, taken, oem, taken, nullptr, nullptr);
+        ansi += taken;
+        oem += taken;
+        left -= static_cast<std::size_t>(taken);
+    }
+}
 
 void ansi_to_oem(const char* ansi, char* oem)
 {
-    // Converts from the system's ANSI code page to its OEM code page; with
-    // valid pointers it always succeeds, so its result says nothing.
-    CharToOemA(ansi, oem);
+    // The messages are Windows-1251 and the report is 866 on every system.
+    // Where those are the system's own code pages, CharToOemA converts between
+    // them, and with valid pointers it always succeeds; anywhere else it would
+    // read the messages in another code page and write another.
+    if (GetACP() == 1251 && GetOEMCP() == 866) {
+        CharToOemA(ansi, oem);
+    } else {
+        windows_1251_to_866(ansi, oem);
+    }
 }
 
 }  // namespace platform

@@ -8,8 +8,12 @@
 # gives it a console on that terminal, where a wait that reads the console
 # instead of standard input would wait for a key that never comes.
 #
+# With LATE_BYTE, a number of seconds, standard input is a pipe whose one byte
+# comes that long after the start: the program must wait for it, ending only
+# once it has been sent.
+#
 #   cmake -DEMULATOR=<command;...> -DPROGRAM=<exe> -DFIXTURE=<file> -DOUTPUT=<file>
-#         [-DTERMINAL=<script>] -P run_report.cmake
+#         [-DTERMINAL=<script> | -DLATE_BYTE=<seconds>] -P run_report.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -22,6 +26,26 @@ if(TERMINAL)
     string(APPEND command_line " </dev/null >'${OUTPUT}'")
     set(command ${TERMINAL} --quiet --return --command "${command_line}" /dev/null)
     set(output_to OUTPUT_VARIABLE terminal_output)  # what the terminal showed
+elseif(LATE_BYTE)
+    # The writer marks the byte sent just before it sends it; the reader's side
+    # looks for the mark as soon as the program has ended.
+    set(sent ${OUTPUT}.sent)
+    file(REMOVE ${sent})
+    # (No semicolons: the command is a CMake list.)
+    set(command sh -c [=[
+        late=$1 sent=$2 output=$3
+        shift 3
+        {
+            sleep "$late"
+            : >"$sent"
+            printf x
+        } | {
+            "$@" >"$output"
+            status=$?
+            [ -e "$sent" ] || echo "it ended before the byte of standard input came" >&2
+            exit $status
+        }]=] sh ${LATE_BYTE} ${sent} ${OUTPUT} ${EMULATOR} ${PROGRAM})
+    set(output_to OUTPUT_QUIET)
 else()
     set(command ${EMULATOR} ${PROGRAM})
     set(output_to OUTPUT_FILE ${OUTPUT})

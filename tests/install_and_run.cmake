@@ -1,0 +1,63 @@
+# Installs the build in BUILD into the prefix PREFIX, emptied first, as a user
+# installs the program with `cmake --install`, and checks what it put there:
+# the program at BINDIR (relative to the prefix), run with standard input from
+# the null device, writes the report FIXTURE byte for byte, writes no error
+# and ends with 0; the manual page at MANDIR/man1 and the README at DOCDIR
+# are the build's page and the project's README.
+#
+#   cmake -DBUILD=<dir> -DPREFIX=<dir> -DBINDIR=<dir> -DMANDIR=<dir> -DDOCDIR=<dir>
+#         -DPAGE=<file> -DREADME=<file> -DFIXTURE=<file> -P install_and_run.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+    OUTPUT_QUIET
+    RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "cmake --install ended with '${status}'")
+endif()
+
+# Each installed file, beside the file that it must be.
+foreach(pair IN ITEMS "${MANDIR}/man1/vector_demo.1|${PAGE}" "${DOCDIR}/README.md|${README}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 installed)
+    list(GET pair 1 original)
+    if(NOT EXISTS ${PREFIX}/${installed})
+        message(FATAL_ERROR "nothing installed at ${installed}")
+    endif()
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E compare_files ${PREFIX}/${installed} ${original}
+        RESULT_VARIABLE differs)
+    if(differs)
+        message(FATAL_ERROR "${installed} is not ${original}")
+    endif()
+endforeach()
+
+set(program ${PREFIX}/${BINDIR}/vector_demo)
+set(report ${PREFIX}.report)
+execute_process(
+    COMMAND ${program}
+    INPUT_FILE /dev/null
+    OUTPUT_FILE ${report}
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status
+    TIMEOUT 30)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the installed ${BINDIR}/vector_demo ended with '${status}', not 0; "
+        "its errors:\n${errors}")
+endif()
+if(NOT errors STREQUAL "")
+    message(FATAL_ERROR "the installed program wrote errors:\n${errors}")
+endif()
+file(SIZE ${FIXTURE} fixture_size)
+if(NOT fixture_size EQUAL 282)
+    message(FATAL_ERROR "the fixture ${FIXTURE} is not the 282-byte report")
+endif()
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E compare_files ${report} ${FIXTURE}
+    RESULT_VARIABLE differs)
+if(differs)
+    message(FATAL_ERROR "the installed program's report differs from ${FIXTURE}")
+endif()
