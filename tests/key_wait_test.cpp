@@ -357,6 +357,7 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
         }
         const std::optional<int> status = wait_for_end();
         ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
         expect_terminal_as_found();
     }
 }
