@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -18,32 +20,107 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// In the child, after fork: only async-signal-safe calls until exec.
-[[noreturn]] void become(const std::string& program, const ChildSetup& setup, char* const argv[])
+// What a child that could not become the program tells its parent: the step
+// that failed and its errno.
+struct SetupFailure {
+    int step;
+    int error;
+};
+
+enum SetupStep {
+    kSession,
+    kControllingTerminal,
+    kProcessGroup,
+    kForegroundJob,
+    kDescriptor,
+    kSignalMask,
+    kExec
+};
+constexpr const char* kSetupSteps[] = {"a session of its own",
+                                       "the controlling terminal",
+                                       "a process group of its own",
+                                       "the terminal's foreground job",
+                                       "a descriptor copy",
+                                       "the signal mask",
+                                       "exec"};
+
+[[noreturn]] void fail_setup(int report, SetupStep step)
 {
-    // As a shell starts a program: a reader that goes away ends it by SIGPIPE.
-    signal(SIGPIPE, SIG_DFL);
+    const SetupFailure failure{step, errno};
+    if (write(report, &failure, sizeof failure) != sizeof failure) {
+        _exit(126);  // the parent reads end of input; this status tells instead
+    }
+    _exit(127);
+}
+
+// In the child, after fork: only async-signal-safe calls until exec. A step
+// that fails is reported on `report`, which exec closes.
+[[noreturn]] void become(const std::string& program, const ChildSetup& setup, char* const argv[],
+                         int report)
+{
+    // Above the standard numbers, where no descriptor below replaces it.
+    report = fcntl(report, F_DUPFD_CLOEXEC, 10);
+    if (report < 0) {
+        _exit(127);
+    }
+    // Nothing is delivered until exec: a job made the terminal's foreground job
+    // from the background is not stopped for it.
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
     if (setup.input_is_controlling_terminal) {
-        if (setsid() < 0 || ioctl(setup.input, TIOCSCTTY, 0) < 0) {
-            _exit(126);
+        if (setsid() < 0) {
+            fail_setup(report, kSession);
         }
+        if (ioctl(setup.input, TIOCSCTTY, 0) < 0) {
+            fail_setup(report, kControllingTerminal);
+        }
+    }
+    // As a shell starts a job; the shell does the same on its side, whichever
+    // of the two runs first.
+    if (setup.own_process_group && setpgid(0, 0) != 0) {
+        fail_setup(report, kProcessGroup);
+    }
+    if (setup.foreground_job && tcsetpgrp(setup.input, getpgrp()) != 0) {
+        fail_setup(report, kForegroundJob);
+    }
+    // As a shell starts a program, whoever started the test: every signal's
+    // default action (a reader that goes away ends it by SIGPIPE, SIGINT and
+    // SIGTERM end it), unless the test ignores one on purpose, and none blocked.
+    // Some numbers cannot be changed (SIGKILL, SIGSTOP, those glibc keeps).
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        signal(signal_number, SIG_DFL);
+    }
+    for (const int signal_number : setup.ignored_signals) {
+        signal(signal_number, SIG_IGN);
     }
     // Moved above the standard numbers first, so that duplicating one onto
     // its place cannot close another before it is used.
     const int wanted[3] = {setup.input, setup.output, setup.errors};
     int moved[3];
     for (int i = 0; i < 3; ++i) {
-        moved[i] = wanted[i] == kClosed ? kClosed : fcntl(wanted[i], F_DUPFD_CLOEXEC, 10);
+        moved[i] = kClosed;
+        if (wanted[i] != kClosed) {
+            moved[i] = fcntl(wanted[i], F_DUPFD_CLOEXEC, 10);
+            if (moved[i] < 0) {
+                fail_setup(report, kDescriptor);
+            }
+        }
     }
     for (int i = 0; i < 3; ++i) {
         if (moved[i] == kClosed) {
             close(i);
         } else if (dup2(moved[i], i) < 0) {
-            _exit(126);
+            fail_setup(report, kDescriptor);
         }
     }
+    sigset_t none;
+    sigemptyset(&none);
+    if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
+        fail_setup(report, kSignalMask);
+    }
     execv(program.c_str(), argv);
-    _exit(127);
+    fail_setup(report, kExec);
 }
 
 }  // namespace
@@ -59,22 +136,46 @@ pid_t start(const std::string& program, const ChildSetup& setup)
     }
     argv.push_back(nullptr);
 
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     const pid_t child = fork();
     if (child < 0) {
+        close(report[0]);
+        close(report[1]);
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        become(program, setup, argv.data());
+        become(program, setup, argv.data(), report[1]);
+    }
+    close(report[1]);
+
+    // Nothing comes but end of input once exec has closed the child's end.
+    SetupFailure failure{};
+    ssize_t got = 0;
+    do {
+        got = read(report[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got != 0) {
+        waitpid(child, nullptr, 0);
+        const bool known = got == sizeof failure && failure.step >= 0 &&
+                           failure.step < static_cast<int>(std::size(kSetupSteps));
+        throw std::runtime_error(
+            "the child could not be set up for " + program + ": " +
+            (known ? std::string(kSetupSteps[failure.step]) + ": " + std::strerror(failure.error)
+                   : std::string("no reason given")));
     }
     return child;
 }
 
-std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit)
+std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit, rusage* usage)
 {
     const auto deadline = Clock::now() + limit;
     for (;;) {
         int status = 0;
-        const pid_t ended = waitpid(child, &status, WNOHANG);
+        const pid_t ended = wait4(child, &status, WNOHANG, usage);
         if (ended == child) {
             return status;
         }

@@ -4,6 +4,7 @@
 // its standard streams set up as each test needs, and never waits on it
 // without a time limit.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -26,14 +27,25 @@ struct ChildSetup {
     // Starts the child in a session of its own with `input`, a terminal, as its
     // controlling terminal, as a shell does for a program run at a terminal.
     bool input_is_controlling_terminal = false;
+    // Starts the child in a process group of its own in the caller's session,
+    // as a shell starts a job; with `foreground_job`, it is made the foreground
+    // job of `input`, the caller's controlling terminal, before it runs.
+    bool own_process_group = false;
+    bool foreground_job = false;
+    // The child starts with every signal's default action and none blocked,
+    // whatever the caller has; these are ignored instead.
+    std::vector<int> ignored_signals;
 };
 
-// Starts `program` as set up; the caller's descriptors are not changed.
+// Starts `program` as set up; the caller's descriptors are not changed. Throws
+// std::runtime_error when the child cannot be set up or `program` not run.
 pid_t start(const std::string& program, const ChildSetup& setup);
 
 // Waits at most `limit` for the child to end and returns its wait status; a
-// child that has not ended by then is killed and nothing is returned.
-std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit);
+// child that has not ended by then is killed and nothing is returned. `usage`,
+// when given, receives the processor time the child used.
+std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit,
+                                rusage* usage = nullptr);
 
 // Whether the child ended by exiting, with `code`; false for no status at all.
 bool exited_with(const std::optional<int>& status, int code);

@@ -88,7 +88,6 @@ TEST(APipe, IsWaitedOnUntilItsFirstByte)
     setup.input = input.read_end;
     setup.output = output.write_end;
     const pid_t child = test::start(kProgram, setup);
-    input.close_read_end();
     output.close_write_end();
 
     const std::string report = test::expected_report();
@@ -101,6 +100,24 @@ TEST(APipe, IsWaitedOnUntilItsFirstByte)
     const std::optional<int> ended = test::wait_for_end(child, 10s);
     ASSERT_TRUE(ended) << "the byte did not end the wait";
     EXPECT_TRUE(test::exited_with(ended, 0)) << "wait status " << *ended;
+
+    // One byte was the key; the rest is for whoever reads next.
+    input.close_write_end();
+    EXPECT_EQ(test::read_all(input.read_end, 1s), "yz");
+}
+
+TEST(AFile, HasOneByteReadAndNoMore)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("xyz", file);
+    std::fflush(file);
+    std::rewind(file);
+    // The program's standard input shares this descriptor's offset.
+    const int input = fileno(file);
+    expect_full_report_and_success(test::run(kProgram, {}, input, 10s));
+    EXPECT_EQ(lseek(input, 0, SEEK_CUR), 1);
+    std::fclose(file);
 }
 
 }  // namespace

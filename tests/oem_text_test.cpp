@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "console/oem_text.h"
+#include "tests/best_fit_bytes.h"
 
 namespace {
 
@@ -29,9 +31,12 @@ class ToOem : public testing::TestWithParam<Case> {};
 TEST_P(ToOem, ConvertsAsTheConsoleExpects)
 {
     const Case& c = GetParam();
-    const std::string input = c.ansi;
+    // Not const itself: a conversion that wrote through its reference to a
+    // constant would then be well-defined, and this check would see the change.
+    std::string input = c.ansi;
+    const std::string& text = input;
 
-    EXPECT_EQ(to_oem(input), c.oem);
+    EXPECT_EQ(to_oem(text), c.oem);
     EXPECT_EQ(input, c.ansi) << "the input must be left as it was";
 }
 
@@ -89,6 +94,25 @@ TEST(ToOemAgainstIconv, EveryByteThatHasACounterpartMapsToIt)
     }
     // The 64 letters, Ё ё, Є є, Ї ї, Ў ў, №, °, ·, ¤ and the no-break space.
     EXPECT_EQ(counterparts_in_upper_half, 77);
+}
+
+// The bytes iconv refuses are exactly the listed ones, and each gives the byte
+// that the Windows tests measure from CharToOemA.
+TEST(ToOemAgainstIconv, EveryByteWithoutACounterpartGivesCharToOemAsChoice)
+{
+    int previous = 0x7F;
+    for (const test::BestFit& best_fit : test::kBestFitBytes) {
+        EXPECT_GT(best_fit.ansi, previous) << "the list is in order, each byte once";
+        previous = best_fit.ansi;
+        EXPECT_FALSE(iconv_cp1251_to_cp866(best_fit.ansi))
+            << "byte 0x" << std::hex << int{best_fit.ansi} << " has a counterpart";
+        const std::string converted = to_oem(std::string(1, static_cast<char>(best_fit.ansi)));
+        ASSERT_EQ(converted.size(), 1U);
+        EXPECT_EQ(static_cast<unsigned char>(converted[0]), best_fit.oem)
+            << "byte 0x" << std::hex << int{best_fit.ansi};
+    }
+    // With the 77 that have a counterpart, the whole upper half.
+    EXPECT_EQ(std::size(test::kBestFitBytes), 51U);
 }
 
 TEST(ToOemAgainstIconv, EveryByteGivesExactlyOneByte)

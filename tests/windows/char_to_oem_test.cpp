@@ -10,6 +10,7 @@
 
 #include "console/oem_text.h"
 #include "platform/cp1251_to_cp866.h"
+#include "tests/best_fit_bytes.h"
 
 namespace {
 
@@ -32,6 +33,19 @@ TEST(CharToOemA, GivesTheTablesByteForEveryByte)
                   platform::cp1251_to_cp866(static_cast<unsigned char>(byte)))
             << "byte 0x" << std::hex << byte;
         EXPECT_EQ(oem[1], '\0') << "byte 0x" << std::hex << byte << ": no terminating NUL";
+    }
+}
+
+// The list the Linux tests hold the table against where iconv has nothing.
+TEST(CharToOemA, GivesTheListedByteForEveryByteWithoutACounterpart)
+{
+    ASSERT_NO_FATAL_FAILURE(expect_russian_code_pages());
+    for (const test::BestFit& best_fit : test::kBestFitBytes) {
+        const char ansi[2] = {static_cast<char>(best_fit.ansi), '\0'};
+        char oem[2] = {};
+        ASSERT_TRUE(CharToOemA(ansi, oem));
+        EXPECT_EQ(static_cast<unsigned char>(oem[0]), best_fit.oem)
+            << "byte 0x" << std::hex << int{best_fit.ansi};
     }
 }
 

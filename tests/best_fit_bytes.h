@@ -1,0 +1,70 @@
+#pragma once
+
+// The 51 bytes of Windows-1251's upper half whose characters code page 866
+// does not have, with the byte CharToOemA gives for each on a system set for
+// Russian, its nearest choice. glibc's iconv refuses them, so the Linux tests
+// hold the conversion against this list, and the Windows tests hold
+// CharToOemA against it.
+
+namespace test {
+
+struct BestFit {
+    unsigned char ansi;
+    unsigned char oem;
+};
+
+inline constexpr BestFit kBestFitBytes[] = {
+    {0x80, 0x3F},  // Ђ
+    {0x81, 0x3F},  // Ѓ
+    {0x82, 0x27},  // ‚ low single quote
+    {0x83, 0x3F},  // ѓ
+    {0x84, 0x22},  // „ low double quote
+    {0x85, 0x3A},  // … ellipsis
+    {0x86, 0xC5},  // † dagger
+    {0x87, 0xD8},  // ‡ double dagger
+    {0x88, 0x3F},  // € euro sign
+    {0x89, 0x25},  // ‰ per mille sign
+    {0x8A, 0x3F},  // Љ
+    {0x8B, 0x3C},  // ‹
+    {0x8C, 0x3F},  // Њ
+    {0x8D, 0x3F},  // Ќ
+    {0x8E, 0x3F},  // Ћ
+    {0x8F, 0x3F},  // Џ
+    {0x90, 0x3F},  // ђ
+    {0x91, 0x27},  // ‘
+    {0x92, 0x27},  // ’
+    {0x93, 0x22},  // “
+    {0x94, 0x22},  // ”
+    {0x95, 0x07},  // • bullet
+    {0x96, 0x2D},  // – en dash
+    {0x97, 0x2D},  // — em dash
+    {0x98, 0x3F},  // (unassigned)
+    {0x99, 0x54},  // ™
+    {0x9A, 0x3F},  // љ
+    {0x9B, 0x3E},  // ›
+    {0x9C, 0x3F},  // њ
+    {0x9D, 0x3F},  // ќ
+    {0x9E, 0x3F},  // ћ
+    {0x9F, 0x3F},  // џ
+    {0xA3, 0x3F},  // Ј
+    {0xA5, 0x3F},  // Ґ
+    {0xA6, 0xB3},  // ¦ broken bar
+    {0xA7, 0x15},  // § section sign
+    {0xA9, 0x63},  // © copyright sign
+    {0xAB, 0x3C},  // «
+    {0xAC, 0xBF},  // ¬ not sign
+    {0xAD, 0x2D},  // soft hyphen
+    {0xAE, 0x52},  // ® registered sign
+    {0xB1, 0x2B},  // ± plus-minus sign
+    {0xB2, 0x3F},  // І
+    {0xB3, 0x3F},  // і
+    {0xB4, 0x3F},  // ґ
+    {0xB5, 0xE7},  // µ micro sign
+    {0xB6, 0x14},  // ¶ pilcrow
+    {0xBB, 0x3E},  // »
+    {0xBC, 0x3F},  // ј
+    {0xBD, 0x3F},  // Ѕ
+    {0xBE, 0x3F},  // ѕ
+};
+
+}  // namespace test
