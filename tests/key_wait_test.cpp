@@ -26,6 +26,7 @@
 
 #include "child_process.h"
 #include "report_fixture.h"
+#include "terminal.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ using namespace std::string_literals;
 
 const std::string kProgram = VECTOR_DEMO_PATH;
 
-bool same_settings(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
+using test::same_settings;
 
 // A terminal as a shell leaves it (echo, line editing and signal keys on), with
 // the program started on it and its report read.
@@ -121,15 +117,7 @@ protected:
 
     [[nodiscard]] bool waits_with_echo_off() const
     {
-        for (auto waited = 0ms; waited < 10s; waited += 5ms) {
-            termios now{};
-            tcgetattr(terminal_, &now);
-            if ((now.c_lflag & ECHO) == 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        return test::waits_with_echo_off(terminal_);
     }
 
     std::optional<int> wait_for_end(rusage* usage = nullptr)

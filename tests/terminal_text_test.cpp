@@ -12,10 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +21,7 @@
 
 #include "child_process.h"
 #include "report_fixture.h"
+#include "terminal.h"
 
 namespace {
 
@@ -125,21 +124,15 @@ TEST_P(AtATerminalUnder, TheReportComesInTheLocalesCharacterSet)
     EXPECT_EQ(test::read_all(screen, 10s, expected.size()), expected);
 
     // A key ends the wait once the terminal is switched for it.
-    bool switched = false;
-    for (auto waited = 0ms; !switched && waited < 10s; waited += 5ms) {
-        termios now{};
-        tcgetattr(terminal, &now);
-        switched = (now.c_lflag & ECHO) == 0;
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_TRUE(switched) << "the terminal was never switched for the wait";
+    EXPECT_TRUE(test::waits_with_echo_off(terminal))
+        << "the terminal was never switched for the wait";
     ASSERT_EQ(write(screen, "k", 1), 1);
     const std::optional<int> status = test::wait_for_end(child, 10s);
     EXPECT_TRUE(test::exited_with(status, 0)) << (status ? *status : -1);
     EXPECT_EQ(test::read_all(errors.read_end, 1s), "");
     termios after{};
     ASSERT_EQ(tcgetattr(terminal, &after), 0);
-    EXPECT_EQ(after.c_lflag, found.c_lflag) << "the terminal's settings were not put back";
+    EXPECT_TRUE(test::same_settings(after, found)) << "the terminal's settings were not put back";
     EXPECT_EQ(test::read_all(screen, 100ms), "") << "more than the report was shown";
     close(screen);
     close(terminal);
