@@ -68,17 +68,40 @@ TEST(Cp866ToUnicode, EveryByteIsTheCharacterIconvNames)
     }
 }
 
+// Standard output replaced by `descriptor` for the life of one object, and put
+// back afterwards; what this process had buffered for it goes out first.
+class StandardOutputOnto {
+public:
+    explicit StandardOutputOnto(int descriptor) : found_(dup(STDOUT_FILENO))
+    {
+        std::cout.flush();
+        std::fflush(stdout);
+        dup2(descriptor, STDOUT_FILENO);
+    }
+    ~StandardOutputOnto()
+    {
+        dup2(found_, STDOUT_FILENO);
+        close(found_);
+    }
+    StandardOutputOnto(const StandardOutputOnto&) = delete;
+    StandardOutputOnto& operator=(const StandardOutputOnto&) = delete;
+    StandardOutputOnto(StandardOutputOnto&&) = delete;
+    StandardOutputOnto& operator=(StandardOutputOnto&&) = delete;
+
+private:
+    const int found_;
+};
+
 // What write_standard_output writes for `oem` in `form`, caught on a pipe put
 // in the place of standard output for the call.
 std::string written(const std::string& oem, platform::OutputForm form)
 {
-    std::fflush(stdout);
     test::Pipe pipe;
-    const int found = dup(STDOUT_FILENO);
-    dup2(pipe.write_end, STDOUT_FILENO);
-    const int error = platform::write_standard_output(oem.data(), oem.size(), form);
-    dup2(found, STDOUT_FILENO);
-    close(found);
+    int error = 0;
+    {
+        const StandardOutputOnto onto(pipe.write_end);
+        error = platform::write_standard_output(oem.data(), oem.size(), form);
+    }
     pipe.close_write_end();
     EXPECT_EQ(error, 0);
     return test::read_all(pipe.read_end, 1s);
@@ -102,7 +125,6 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
     const itimerval every_millisecond{{0, 1000}, {0, 1000}};
     ASSERT_EQ(setitimer(ITIMER_REAL, &every_millisecond, nullptr), 0);
 
-    std::fflush(stdout);
     test::Pipe pipe;
     fcntl(pipe.write_end, F_SETPIPE_SZ, 4096);
     std::string got;
@@ -120,12 +142,12 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
             }
         }
     });
-    const int found = dup(STDOUT_FILENO);
-    dup2(pipe.write_end, STDOUT_FILENO);
-    const int error =
-        platform::write_standard_output(text.data(), text.size(), platform::OutputForm::oem_bytes);
-    dup2(found, STDOUT_FILENO);
-    close(found);
+    int error = 0;
+    {
+        const StandardOutputOnto onto(pipe.write_end);
+        error = platform::write_standard_output(text.data(), text.size(),
+                                                platform::OutputForm::oem_bytes);
+    }
     written = true;
     const itimerval stop{};
     setitimer(ITIMER_REAL, &stop, nullptr);
@@ -158,19 +180,15 @@ TEST(ConsoleStream, HandsOnEverythingStdCoutWrites)
         text.push_back(static_cast<char>('a' + i % 26));
     }
     std::streambuf* const own = std::cout.rdbuf();
-    std::cout.flush();
     test::Pipe pipe;
-    const int found = dup(STDOUT_FILENO);
-    dup2(pipe.write_end, STDOUT_FILENO);
     {
+        const StandardOutputOnto onto(pipe.write_end);
         const ConsoleStream console;
         EXPECT_NE(std::cout.rdbuf(), own);
         std::cout << text << std::flush << text;
         EXPECT_TRUE(std::cout.good());
         EXPECT_EQ(console.error(), 0);
     }
-    dup2(found, STDOUT_FILENO);
-    close(found);
     pipe.close_write_end();
     EXPECT_EQ(std::cout.rdbuf(), own);
     EXPECT_EQ(test::read_all(pipe.read_end, 1s), text + text);
