@@ -102,7 +102,7 @@ function(vector_demo_repack_tar package work time)
             --owner=0 --group=0 --numeric-owner --mtime=@${time} --mode=u=rwX,go=rX -- ${top}
         COMMAND gzip -9n
         OUTPUT_FILE "${package}"
-        RESULT_VARIABLE statuses)
+        RESULTS_VARIABLE statuses)
     if(NOT statuses MATCHES "^0;0$")
         message(FATAL_ERROR "vector_demo: tar | gzip -9n of ${package} ended with '${statuses}'")
     endif()
