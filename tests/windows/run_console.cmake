@@ -57,8 +57,13 @@ visible_text("${fixture}" expected)
 set(words timeout --foreground --kill-after=5 60 ${EMULATOR})
 if(CODE_PAGE)
     # cmd takes the program by its Windows path; Wine's drive Z: is the root.
+    # Each word of cmd's command goes as a word of its own: Wine joins them
+    # into cmd's command line and puts a word that holds a space, such as the
+    # path of a checkout in a folder with spaces, in double quotes, which cmd
+    # reads. A double quote inside a word Wine would escape with a backslash,
+    # which cmd does not read.
     string(REPLACE "/" "\\" windows_path "Z:${PROGRAM}")
-    list(APPEND words cmd /c "chcp ${CODE_PAGE} >nul & ${windows_path}")
+    list(APPEND words cmd /c chcp ${CODE_PAGE} >nul & ${windows_path})
 else()
     list(APPEND words ${PROGRAM})
 endif()
