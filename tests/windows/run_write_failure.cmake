@@ -1,12 +1,15 @@
 # Runs the Windows program under EMULATOR, standard input from the null
 # device, with a standard output that cannot take the report, as OUTPUT_TO
 # says: `full`, the full device /dev/full; `closed`, no standard output at
-# all; `gone`, a pipe whose reader has gone before the program starts. The
-# program must say why in one line on standard error, that the report cannot
-# be written for REASON, and end with status 1.
+# all; `gone`, a Unix pipe whose reader has gone before the program starts;
+# `gone_windows`, a Windows pipe likewise, made and handed to the program by
+# STARTER (start_without_reader.cpp). The program must say why in one line on
+# standard error, that the report cannot be written for REASON, and end with
+# status 1.
 #
-#   cmake -DEMULATOR=<command;...> -DPROGRAM=<exe> -DOUTPUT_TO=full|closed|gone
-#         -DREASON=<text> -P run_write_failure.cmake
+#   cmake -DEMULATOR=<command;...> -DPROGRAM=<exe> [-DSTARTER=<exe>]
+#         -DOUTPUT_TO=full|closed|gone|gone_windows -DREASON=<text>
+#         -P run_write_failure.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,9 +33,20 @@ set(command sh -c [=[
         rm -rf "$folder"
         [ "$made" -eq 0 ] || exit 125
         exec "$@" >&4 4>&-
+    elif [ "$output_to" = gone_windows ]
+    then
+        exec "$@"
     fi
     echo "no such output: $output_to" >&2
-    exit 125]=] sh ${OUTPUT_TO} ${EMULATOR} ${PROGRAM})
+    exit 125]=] sh ${OUTPUT_TO} ${EMULATOR})
+if(OUTPUT_TO STREQUAL "gone_windows")
+    # The starter takes the program by its Windows path; Wine's drive Z: is
+    # the root.
+    string(REPLACE "/" "\\" windows_path "Z:${PROGRAM}")
+    list(APPEND command ${STARTER} ${windows_path})
+else()
+    list(APPEND command ${PROGRAM})
+endif()
 
 execute_process(
     COMMAND ${command}
