@@ -53,17 +53,15 @@ execute_process(
     INPUT_FILE /dev/null
     ERROR_VARIABLE errors
     RESULT_VARIABLE status
-    TIMEOUT 60)
+    TIMEOUT 90)  # beyond the starter's own minute, so that it says why
 
 # The runtime writes standard error in text mode, with CR LF line ends, which
 # CMake may have read as LF already.
 string(REPLACE "\r\n" "\n" errors "${errors}")
 set(expected "vector_demo: cannot write the report: ${REASON}\n")
-if(NOT errors STREQUAL expected)
-    message(FATAL_ERROR "the program did not say why it failed as expected\n"
-        "expected: ${expected}\n"
+if(NOT errors STREQUAL expected OR NOT status STREQUAL "1")
+    message(FATAL_ERROR "the program did not fail as expected\n"
+        "status:   ${status}, expected 1\n"
+        "expected: ${expected}"
         "written:  ${errors}")
-endif()
-if(NOT status STREQUAL "1")
-    message(FATAL_ERROR "the program ended with '${status}', not 1")
 endif()
