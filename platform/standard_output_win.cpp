@@ -9,11 +9,11 @@ namespace platform {
 
 namespace {
 
-// The errno of a write through the runtime that has just failed. A pipe whose
-// reader has gone fails with ERROR_NO_DATA on Windows, ERROR_BROKEN_PIPE, or
-// ERROR_PIPE_NOT_CONNECTED under Wine, and the runtime maps the first and the
-// last to EINVAL: those are EPIPE here, as the runtime keeps the system's error
-// of the failed call in _doserrno.
+// The errno of a write through the runtime that has just failed. A write to a
+// pipe whose reader has gone fails with ERROR_NO_DATA (a Windows pipe),
+// ERROR_PIPE_NOT_CONNECTED (a Unix pipe under Wine) or ERROR_BROKEN_PIPE, and
+// the runtime maps only the last to EPIPE, the others to EINVAL. It keeps the
+// system's error of the failed call in _doserrno: all three are EPIPE here.
 int failed_write_error()
 {
     switch (_doserrno) {
