@@ -491,23 +491,29 @@ protected:
 
 class StopSignal : public AsAJob, public testing::WithParamInterface<int> {};
 
-TEST_P(StopSignal, StopsTheJobAndFgSwitchesTheTerminalAgain)
+// Stopped and continued twice in one wait: the handler that stopped the job
+// once is there for the next stop.
+TEST_P(StopSignal, StopsTheJobEachTimeAndFgSwitchesTheTerminalAgain)
 {
     ASSERT_NO_FATAL_FAILURE(start_job(true));
     ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
-    ASSERT_EQ(kill(child_, GetParam()), 0);
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE("stop " + std::to_string(stop));
+        ASSERT_EQ(kill(child_, GetParam()), 0);
 
-    const std::optional<int> stopped = next_event();
-    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
-    EXPECT_EQ(WSTOPSIG(*stopped), GetParam());
-    if (GetParam() == SIGSTOP) {
-        // It cannot be caught: the shell puts its own settings back, as found.
-        ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
+        const std::optional<int> stopped = next_event();
+        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+        EXPECT_EQ(WSTOPSIG(*stopped), GetParam());
+        if (GetParam() == SIGSTOP) {
+            // It cannot be caught: the shell puts its own settings back, as found.
+            ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
+        }
+        EXPECT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
+
+        ASSERT_NO_FATAL_FAILURE(fg());
+        ASSERT_TRUE(waits_with_echo_off()) << "the terminal was not switched again after fg";
     }
-    EXPECT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
-
-    ASSERT_NO_FATAL_FAILURE(fg());
-    expect_a_key_to_end_it();
+    expect_key_to_end_the_run();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignal,
