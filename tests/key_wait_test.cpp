@@ -356,8 +356,8 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
 // shell is a process of its own, the leader of a session that has the
 // terminal as its controlling terminal, with the program its child in a
 // process group of its own. The shell tells the test the job's process ID and
-// each change of its state (a wait status) on `events`, and takes `fg` from
-// the test on `commands`.
+// each change of its state (a wait status) on `events`, and takes `fg` ('f')
+// and `bg` ('b') from the test on `commands`.
 [[noreturn]] void act_as_shell(int terminal, const test::ChildSetup& job_setup, int events,
                                int commands)
 {
@@ -392,8 +392,11 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
                 kill(job, SIGKILL);  // the test has gone
                 _exit(0);
             }
-            // fg: the job has the terminal, then goes on.
-            tcsetpgrp(terminal, job);
+            // fg: the job has the terminal, then goes on; bg: it goes on in
+            // the background, the terminal still the shell's.
+            if (what == 'f') {
+                tcsetpgrp(terminal, job);
+            }
             kill(-job, SIGCONT);
         }
         int status = 0;
@@ -464,6 +467,39 @@ protected:
         ASSERT_EQ(write(commands_.write_end, "f", 1), 1);
         const std::optional<int> continued = next_event();
         ASSERT_TRUE(continued && WIFCONTINUED(*continued)) << "fg did not continue the job";
+    }
+
+    // bg: the job goes on in the background, and the next time it reads it
+    // stops again, by SIGTTIN.
+    void bg_until_it_reads()
+    {
+        ASSERT_EQ(write(commands_.write_end, "b", 1), 1);
+        std::optional<int> event = next_event();
+        // The shell may see the job stopped again before it sees it continued.
+        if (event && WIFCONTINUED(*event)) {
+            event = next_event();
+        }
+        ASSERT_TRUE(event && WIFSTOPPED(*event)) << "the job did not stop at its read";
+        EXPECT_EQ(WSTOPSIG(*event), SIGTTIN);
+    }
+
+    // A line typed at the shell's prompt, and echoed as it comes.
+    void type_a_line() const
+    {
+        ASSERT_EQ(write(keyboard_, "ls\r", 3), 3);
+        ASSERT_EQ(test::read_all(keyboard_, 10s, 4), "ls\r\n");
+    }
+
+    // The typed line is there for the shell still, all of it, and the shell
+    // reads it.
+    void expect_the_line_unread() const
+    {
+        int pending = -1;
+        ASSERT_EQ(ioctl(terminal_, FIONREAD, &pending), 0);
+        EXPECT_EQ(pending, 3) << "the line typed for the shell was not left to it";
+        if (pending > 0) {
+            EXPECT_EQ(test::read_all(terminal_, 10s, static_cast<std::size_t>(pending)), "ls\n");
+        }
     }
 
     // After fg: single-key mode again, and the key ends the run as usual.
@@ -542,16 +578,47 @@ INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignalInAnOrphanedGroup,
                              return signal_name(param.param);
                          });
 
-// vector_demo &: the job leaves the terminal to the shell and stops when it
-// wants to read, then waits for its key after fg.
+// vector_demo &: the job leaves the terminal to the shell, a line typed ahead
+// for the shell included, and stops when it wants to read, then waits for its
+// key after fg.
 TEST_F(AsAJob, InTheBackgroundStopsAtTheTerminalAndWaitsAfterFg)
 {
+    ASSERT_NO_FATAL_FAILURE(type_a_line());
     ASSERT_NO_FATAL_FAILURE(start_job(false));
     const std::optional<int> stopped = next_event();
     ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
     EXPECT_EQ(WSTOPSIG(*stopped), SIGTTIN);
     EXPECT_TRUE(settings_as_found()) << "a background job changed the terminal";
+    ASSERT_NO_FATAL_FAILURE(expect_the_line_unread());
 
+    ASSERT_NO_FATAL_FAILURE(fg());
+    expect_a_key_to_end_it();
+}
+
+// Stopped, then bg: the job that had the terminal before goes on without it,
+// and stops again at its read, leaving the shell's own settings and a line
+// typed for the shell as they are.
+TEST_F(AsAJob, AfterBgLeavesTheShellsSettingsAndTypedLineAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(start_job(true));
+    ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
+    ASSERT_EQ(kill(child_, SIGTSTP), 0);
+    const std::optional<int> stopped = next_event();
+    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+    ASSERT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
+
+    // The shell's settings at its prompt differ from those the job found.
+    termios shells = found_;
+    shells.c_cc[VERASE] = '\b';
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &shells), 0);
+    ASSERT_NO_FATAL_FAILURE(type_a_line());
+    ASSERT_NO_FATAL_FAILURE(bg_until_it_reads());
+    termios now{};
+    ASSERT_EQ(tcgetattr(terminal_, &now), 0);
+    EXPECT_TRUE(same_settings(now, shells)) << "a background job changed the shell's settings";
+    ASSERT_NO_FATAL_FAILURE(expect_the_line_unread());
+
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
     ASSERT_NO_FATAL_FAILURE(fg());
     expect_a_key_to_end_it();
 }
