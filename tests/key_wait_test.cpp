@@ -72,6 +72,13 @@ protected:
         test::ChildSetup setup = new_run();
         setup.input_is_controlling_terminal = true;
         setup.ignored_signals = ignored_signals;
+        start_and_read_report_only(setup);
+    }
+
+    // Starts the program as set up for a new run and returns once its report
+    // is in.
+    void start_and_read_report_only(const test::ChildSetup& setup)
+    {
         child_ = test::start(kProgram, setup);
         ended_ = false;
         read_report();
@@ -236,6 +243,20 @@ TEST_F(AtATerminal, AKeyTypedBeforeTheWaitEndsItAtOnce)
     ASSERT_TRUE(status) << "the key typed ahead was lost: the program still waited";
     EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
     expect_terminal_as_found();
+}
+
+// vector_demo </dev/pts/N: standard input is a terminal, but not the
+// program's controlling terminal, where job control does not apply. The
+// program has it as its own all the same and waits for one key.
+TEST_F(AtATerminal, NotTheControllingTerminalStillWaitsForOneKey)
+{
+    // In the test's session, with whatever controlling terminal it has.
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report_only(new_run()));
+    ASSERT_TRUE(waits_with_echo_off()) << "the wait kept echo on";
+    termios waiting{};
+    ASSERT_EQ(tcgetattr(terminal_, &waiting), 0);
+    EXPECT_EQ(waiting.c_lflag & ICANON, 0U) << "the wait kept line editing on";
+    expect_key_to_end_the_run();
 }
 
 class EndingSignal : public AtATerminal, public testing::WithParamInterface<int> {};
