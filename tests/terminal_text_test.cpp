@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"CUtf8", {{"LANG", "C.UTF-8"}}, true},
         Setting{"UninstalledLocaleInUtf8", {{"LANG", "en_US.UTF-8"}}, true},
         Setting{"LowerCaseUtf8", {{"LC_ALL", "ru_RU.utf8"}}, true},
+        Setting{"UpperCaseUtf8WithoutHyphen", {{"LANG", "en_US.UTF8"}}, true},
         Setting{"MixedCaseUtf8", {{"LC_ALL", "de_DE.Utf-8"}}, true},
         Setting{"CtypeOverLang", {{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, true},
         Setting{"EmptyLcAllIgnored", {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}}, true},
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"OtherCodeset", {{"LANG", "ru_RU.KOI8-R"}}, false},
         Setting{"Utf8OnlyInTheModifier", {{"LANG", "ru_RU@UTF-8"}}, false},
         Setting{"Utf8AsTheLanguage", {{"LANG", "UTF-8"}}, false},
-        Setting{"LongerCodeset", {{"LANG", "en_US.UTF-8X"}}, false}),
+        Setting{"LongerCodeset", {{"LANG", "en_US.UTF-8X"}}, false},
+        Setting{"LongerCodesetWithoutHyphen", {{"LANG", "en_US.utf8x"}}, false}),
     [](const testing::TestParamInfo<Setting>& param) { return std::string(param.param.name); });
 
 // Under a UTF-8 locale the report that goes anywhere but a terminal keeps its
