@@ -191,6 +191,14 @@ std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit, ru
     }
 }
 
+double processor_seconds(const rusage& usage)
+{
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 bool exited_with(const std::optional<int>& status, int code)
 {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;

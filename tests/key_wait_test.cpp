@@ -201,11 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Key{"CyrillicLetterInUtf8", "\xD0\xAF"}),
     [](const testing::TestParamInfo<Key>& param) { return std::string(param.param.name); });
 
-double seconds(const timeval& time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
 // Non-blocking input the program cannot read from yet: it sleeps until the key
 // comes rather than trying again and again.
 TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
@@ -225,8 +220,7 @@ TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
     // The whole run, start-up included, takes a few milliseconds of processor
     // time (a little more under the sanitizers); trying again for a second
     // takes all of it.
-    EXPECT_LT(seconds(usage.ru_utime) + seconds(usage.ru_stime), 0.25)
-        << "the wait kept the processor busy";
+    EXPECT_LT(test::processor_seconds(usage), 0.25) << "the wait kept the processor busy";
     EXPECT_EQ(fcntl(terminal_, F_GETFL), found_flags | O_NONBLOCK);
     expect_terminal_as_found();
 }
