@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,8 +196,9 @@ TEST(ConsoleStream, HandsOnEverythingStdCoutWrites)
 }
 
 // Another process left standard output non-blocking, and the pipe is full:
-// the program waits until its reader takes some, and then goes on writing.
-TEST(ANonBlockingPipe, FullWhenTheProgramStartsStillGetsTheWholeReport)
+// the program sleeps until its reader takes some, rather than trying again and
+// again, and then goes on writing.
+TEST(ANonBlockingPipe, FullWhenTheProgramStartsWaitsIdleAndGetsTheWholeReport)
 {
     test::Pipe output;
     const int found_flags = fcntl(output.write_end, F_GETFL);
@@ -219,7 +221,8 @@ TEST(ANonBlockingPipe, FullWhenTheProgramStartsStillGetsTheWholeReport)
     close(null_input);
     errors.close_write_end();
 
-    std::this_thread::sleep_for(300ms);
+    // The reader takes nothing for a second.
+    std::this_thread::sleep_for(1s);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WNOHANG), 0)
         << "ended while its output was full: " << test::read_all(errors.read_end, 1s);
@@ -228,9 +231,13 @@ TEST(ANonBlockingPipe, FullWhenTheProgramStartsStillGetsTheWholeReport)
 
     output.close_write_end();
     EXPECT_EQ(test::read_all(output.read_end, 10s), earlier + expected);
-    const std::optional<int> ended = test::wait_for_end(child, 10s);
+    rusage usage{};
+    const std::optional<int> ended = test::wait_for_end(child, 10s, &usage);
     EXPECT_TRUE(test::exited_with(ended, 0)) << (ended ? *ended : -1);
     EXPECT_EQ(test::read_all(errors.read_end, 1s), "");
+    // The whole run takes a few milliseconds of processor time (a little more
+    // under the sanitizers); trying again for that second takes all of it.
+    EXPECT_LT(test::processor_seconds(usage), 0.25) << "the wait kept the processor busy";
 }
 
 }  // namespace
