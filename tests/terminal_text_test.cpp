@@ -190,8 +190,11 @@ TEST(NotATerminalUnderAUtf8Locale, KeepsTheCodePage866Bytes)
     close(null_input);
 }
 
-// A terminal that has gone away (its emulator closed) takes no more output:
-// the program says why, as for any output it cannot write, in either form.
+// A terminal that goes away (its emulator closed) while the report is written
+// takes no more output: the program says why, as for any output it cannot
+// write, in either form. The terminal's output is stopped (as by Ctrl-S), so
+// that the program finds a terminal, takes the form its locale names, and
+// sleeps in its first write until the terminal is gone.
 TEST(AHungUpTerminal, EndsTheProgramWithTheReason)
 {
     for (const char* locale_name : {"C", "C.UTF-8"}) {
@@ -199,8 +202,9 @@ TEST(AHungUpTerminal, EndsTheProgramWithTheReason)
         int screen = -1;
         int terminal = -1;
         ASSERT_EQ(openpty(&screen, &terminal, nullptr, nullptr, nullptr), 0);
+        fcntl(screen, F_SETFD, FD_CLOEXEC);
         fcntl(terminal, F_SETFD, FD_CLOEXEC);
-        close(screen);
+        ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
 
         test::Pipe input;
         test::Pipe errors;
@@ -211,6 +215,9 @@ TEST(AHungUpTerminal, EndsTheProgramWithTheReason)
         const pid_t child = test::start(kProgram, setup);
         errors.close_write_end();
         close(terminal);
+        EXPECT_TRUE(test::waits_in_write(child, STDOUT_FILENO, 10s))
+            << locale_name << ": the program never came to write to the stopped terminal";
+        close(screen);
 
         EXPECT_EQ(test::read_all(errors.read_end, 10s),
                   "vector_demo: cannot write the report: Input/output error\n")
