@@ -7,8 +7,8 @@
 #   toolchain that cannot link statically skips the test, printing SKIPPED
 #   and the reason. LINKED shared: the program names one;
 # - the program writes the report FIXTURE with status 0 and no error;
-# - NO_TESTS: CTest (CTEST), run as the test preset runs it, finds no tests
-#   in the build and fails, saying so.
+# - NO_TESTS: CTest (CTEST), run as the default test preset runs it, finds no
+#   tests in the build and fails, saying so.
 #
 #   cmake -DSOURCE_DIR=<dir> -DBINARY_DIR=<dir> -DGENERATOR=<name>
 #         -DMAKE_PROGRAM=<path> -DCOMPILER=<path> -DWERROR=<bool>
@@ -102,6 +102,22 @@ if(NOT written STREQUAL expected)
 endif()
 
 if(NO_TESTS)
+    # The default test preset, which the README's test command runs, is the
+    # one that fails when it finds no tests.
+    file(READ ${SOURCE_DIR}/CMakePresets.json presets)
+    string(JSON last LENGTH "${presets}" testPresets)
+    math(EXPR last "${last} - 1")
+    set(action "")
+    foreach(index RANGE ${last})
+        string(JSON name GET "${presets}" testPresets ${index} name)
+        if(name STREQUAL "default")
+            string(JSON action ERROR_VARIABLE none
+                GET "${presets}" testPresets ${index} execution noTestsAction)
+        endif()
+    endforeach()
+    if(NOT action STREQUAL "error")
+        message(FATAL_ERROR "the default test preset's noTestsAction is '${action}', not 'error'")
+    endif()
     execute_process(COMMAND ${CTEST} --test-dir ${BINARY_DIR} --no-tests=error
         INPUT_FILE /dev/null
         OUTPUT_VARIABLE tested
