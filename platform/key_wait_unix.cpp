@@ -12,13 +12,12 @@ namespace platform {
 namespace {
 
 // The signals whose default action ends the program and which a process can
-// catch, as Linux numbers them; the real-time signals, which end it too, are
-// added from SIGRTMIN to SIGRTMAX, which glibc gives only at run time. Each
-// gets the terminal its settings back before it ends the program.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
-                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                  SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+// catch, those that Linux, the BSDs and macOS all define (ending_signals adds
+// the ones that only some systems define). Each gets the terminal its settings
+// back before it ends the program.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
 
 // The signals that stop the program at a terminal (SIGSTOP aside, which cannot
 // be caught). Each gets the terminal its settings back before the program stops.
@@ -134,7 +133,10 @@ extern "C" void switch_again_on_continue(int /*signal_number*/)
     errno = saved_errno;
 }
 
-// The signals that end the program: the listed ones and the real-time ones.
+// The signals that end the program: the listed ones, and those that only some
+// systems define, where this one does: Linux's SIGSTKFLT and SIGPWR, and the
+// real-time signals from SIGRTMIN to SIGRTMAX (glibc gives those two only at
+// run time).
 sigset_t ending_signals()
 {
     sigset_t set;
@@ -142,9 +144,17 @@ sigset_t ending_signals()
     for (const int signal_number : kEndingSignals) {
         sigaddset(&set, signal_number);
     }
+#ifdef SIGSTKFLT
+    sigaddset(&set, SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    sigaddset(&set, SIGPWR);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
         sigaddset(&set, signal_number);
     }
+#endif
     return set;
 }
 

@@ -9,6 +9,23 @@ namespace platform {
 
 namespace {
 
+// The errno of a write through the runtime that has just failed. A write to a
+// pipe whose reader has gone fails with ERROR_NO_DATA (a Windows pipe),
+// ERROR_PIPE_NOT_CONNECTED (a Unix pipe under Wine) or ERROR_BROKEN_PIPE, and
+// the runtime maps only the last to EPIPE, the others to EINVAL. It keeps the
+// system's error of the failed call in _doserrno: all three are EPIPE here.
+int failed_write_error()
+{
+    switch (_doserrno) {
+        case ERROR_NO_DATA:
+        case ERROR_BROKEN_PIPE:
+        case ERROR_PIPE_NOT_CONNECTED:
+            return EPIPE;
+        default:
+            return errno;
+    }
+}
+
 // Writes all `size` bytes to standard output through the runtime, which in
 // text mode writes each line feed as carriage return, line feed, as Windows
 // text has it; 0, or the failed write's errno.
@@ -16,9 +33,10 @@ int write_bytes(const char* bytes, std::size_t size)
 {
     while (size != 0) {
         const unsigned int block = size < 0x4000 ? static_cast<unsigned int>(size) : 0x4000U;
+        _doserrno = 0;  // a failure the runtime finds itself names no system error
         const int written = _write(1, bytes, block);
         if (written < 0) {
-            return errno;
+            return failed_write_error();
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);

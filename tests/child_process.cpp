@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -189,6 +191,34 @@ std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit, ru
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+bool waits_in_write(pid_t child, int descriptor, std::chrono::milliseconds limit)
+{
+    // "running" while it runs; otherwise the call's number and its arguments.
+    const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        std::ifstream file(path);
+        long call = -1;
+        unsigned long first_argument = 0;
+        if (file >> call >> std::hex >> first_argument && call == SYS_write &&
+            first_argument == static_cast<unsigned long>(descriptor)) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+double processor_seconds(const rusage& usage)
+{
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 bool exited_with(const std::optional<int>& status, int code)

@@ -47,6 +47,13 @@ pid_t start(const std::string& program, const ChildSetup& setup);
 std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit,
                                 rusage* usage = nullptr);
 
+// Waits at most `limit` for the child to sleep in a write to `descriptor`, as
+// Linux shows its system call in /proc; whether it came to that.
+bool waits_in_write(pid_t child, int descriptor, std::chrono::milliseconds limit);
+
+// The processor time, user and system, that `usage` counts, in seconds.
+double processor_seconds(const rusage& usage);
+
 // Whether the child ended by exiting, with `code`; false for no status at all.
 bool exited_with(const std::optional<int>& status, int code);
 

@@ -3,10 +3,12 @@
 # the program at BINDIR (relative to the prefix), run with standard input from
 # the null device, writes the report FIXTURE byte for byte, writes no error
 # and ends with 0; the manual page at MANDIR/man1 and the README at DOCDIR
-# are the build's page and the project's README.
+# are the build's page and the project's README, and the page names the
+# project's VERSION.
 #
 #   cmake -DBUILD=<dir> -DPREFIX=<dir> -DBINDIR=<dir> -DMANDIR=<dir> -DDOCDIR=<dir>
-#         -DPAGE=<file> -DREADME=<file> -DFIXTURE=<file> -P install_and_run.cmake
+#         -DPAGE=<file> -DREADME=<file> -DVERSION=<version> -DFIXTURE=<file>
+#         -P install_and_run.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -34,6 +36,13 @@ foreach(pair IN ITEMS "${MANDIR}/man1/vector_demo.1|${PAGE}" "${DOCDIR}/README.m
         message(FATAL_ERROR "${installed} is not ${original}")
     endif()
 endforeach()
+
+# The page's footer shows the system it belongs to: the program and its version.
+file(STRINGS ${PREFIX}/${MANDIR}/man1/vector_demo.1 system REGEX "^\\.Os ")
+if(NOT system STREQUAL ".Os vector_demo ${VERSION}")
+    message(FATAL_ERROR "the installed page's system line is '${system}', "
+        "not '.Os vector_demo ${VERSION}'")
+endif()
 
 set(program ${PREFIX}/${BINDIR}/vector_demo)
 set(report ${PREFIX}.report)

@@ -72,6 +72,13 @@ protected:
         test::ChildSetup setup = new_run();
         setup.input_is_controlling_terminal = true;
         setup.ignored_signals = ignored_signals;
+        start_and_read_report_only(setup);
+    }
+
+    // Starts the program as set up for a new run and returns once its report
+    // is in.
+    void start_and_read_report_only(const test::ChildSetup& setup)
+    {
         child_ = test::start(kProgram, setup);
         ended_ = false;
         read_report();
@@ -194,11 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Key{"CyrillicLetterInUtf8", "\xD0\xAF"}),
     [](const testing::TestParamInfo<Key>& param) { return std::string(param.param.name); });
 
-double seconds(const timeval& time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
 // Non-blocking input the program cannot read from yet: it sleeps until the key
 // comes rather than trying again and again.
 TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
@@ -218,8 +220,7 @@ TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
     // The whole run, start-up included, takes a few milliseconds of processor
     // time (a little more under the sanitizers); trying again for a second
     // takes all of it.
-    EXPECT_LT(seconds(usage.ru_utime) + seconds(usage.ru_stime), 0.25)
-        << "the wait kept the processor busy";
+    EXPECT_LT(test::processor_seconds(usage), 0.25) << "the wait kept the processor busy";
     EXPECT_EQ(fcntl(terminal_, F_GETFL), found_flags | O_NONBLOCK);
     expect_terminal_as_found();
 }
@@ -236,6 +237,20 @@ TEST_F(AtATerminal, AKeyTypedBeforeTheWaitEndsItAtOnce)
     ASSERT_TRUE(status) << "the key typed ahead was lost: the program still waited";
     EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
     expect_terminal_as_found();
+}
+
+// vector_demo </dev/pts/N: standard input is a terminal, but not the
+// program's controlling terminal, where job control does not apply. The
+// program has it as its own all the same and waits for one key.
+TEST_F(AtATerminal, NotTheControllingTerminalStillWaitsForOneKey)
+{
+    // In the test's session, with whatever controlling terminal it has.
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report_only(new_run()));
+    ASSERT_TRUE(waits_with_echo_off()) << "the wait kept echo on";
+    termios waiting{};
+    ASSERT_EQ(tcgetattr(terminal_, &waiting), 0);
+    EXPECT_EQ(waiting.c_lflag & ICANON, 0U) << "the wait kept line editing on";
+    expect_key_to_end_the_run();
 }
 
 class EndingSignal : public AtATerminal, public testing::WithParamInterface<int> {};
@@ -356,8 +371,8 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
 // shell is a process of its own, the leader of a session that has the
 // terminal as its controlling terminal, with the program its child in a
 // process group of its own. The shell tells the test the job's process ID and
-// each change of its state (a wait status) on `events`, and takes `fg` from
-// the test on `commands`.
+// each change of its state (a wait status) on `events`, and takes `fg` ('f')
+// and `bg` ('b') from the test on `commands`.
 [[noreturn]] void act_as_shell(int terminal, const test::ChildSetup& job_setup, int events,
                                int commands)
 {
@@ -392,8 +407,11 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
                 kill(job, SIGKILL);  // the test has gone
                 _exit(0);
             }
-            // fg: the job has the terminal, then goes on.
-            tcsetpgrp(terminal, job);
+            // fg: the job has the terminal, then goes on; bg: it goes on in
+            // the background, the terminal still the shell's.
+            if (what == 'f') {
+                tcsetpgrp(terminal, job);
+            }
             kill(-job, SIGCONT);
         }
         int status = 0;
@@ -466,6 +484,39 @@ protected:
         ASSERT_TRUE(continued && WIFCONTINUED(*continued)) << "fg did not continue the job";
     }
 
+    // bg: the job goes on in the background, and the next time it reads it
+    // stops again, by SIGTTIN.
+    void bg_until_it_reads()
+    {
+        ASSERT_EQ(write(commands_.write_end, "b", 1), 1);
+        std::optional<int> event = next_event();
+        // The shell may see the job stopped again before it sees it continued.
+        if (event && WIFCONTINUED(*event)) {
+            event = next_event();
+        }
+        ASSERT_TRUE(event && WIFSTOPPED(*event)) << "the job did not stop at its read";
+        EXPECT_EQ(WSTOPSIG(*event), SIGTTIN);
+    }
+
+    // A line typed at the shell's prompt, and echoed as it comes.
+    void type_a_line() const
+    {
+        ASSERT_EQ(write(keyboard_, "ls\r", 3), 3);
+        ASSERT_EQ(test::read_all(keyboard_, 10s, 4), "ls\r\n");
+    }
+
+    // The typed line is there for the shell still, all of it, and the shell
+    // reads it.
+    void expect_the_line_unread() const
+    {
+        int pending = -1;
+        ASSERT_EQ(ioctl(terminal_, FIONREAD, &pending), 0);
+        EXPECT_EQ(pending, 3) << "the line typed for the shell was not left to it";
+        if (pending > 0) {
+            EXPECT_EQ(test::read_all(terminal_, 10s, static_cast<std::size_t>(pending)), "ls\n");
+        }
+    }
+
     // After fg: single-key mode again, and the key ends the run as usual.
     void expect_a_key_to_end_it()
     {
@@ -491,23 +542,29 @@ protected:
 
 class StopSignal : public AsAJob, public testing::WithParamInterface<int> {};
 
-TEST_P(StopSignal, StopsTheJobAndFgSwitchesTheTerminalAgain)
+// Stopped and continued twice in one wait: the handler that stopped the job
+// once is there for the next stop.
+TEST_P(StopSignal, StopsTheJobEachTimeAndFgSwitchesTheTerminalAgain)
 {
     ASSERT_NO_FATAL_FAILURE(start_job(true));
     ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
-    ASSERT_EQ(kill(child_, GetParam()), 0);
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE("stop " + std::to_string(stop));
+        ASSERT_EQ(kill(child_, GetParam()), 0);
 
-    const std::optional<int> stopped = next_event();
-    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
-    EXPECT_EQ(WSTOPSIG(*stopped), GetParam());
-    if (GetParam() == SIGSTOP) {
-        // It cannot be caught: the shell puts its own settings back, as found.
-        ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
+        const std::optional<int> stopped = next_event();
+        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+        EXPECT_EQ(WSTOPSIG(*stopped), GetParam());
+        if (GetParam() == SIGSTOP) {
+            // It cannot be caught: the shell puts its own settings back, as found.
+            ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
+        }
+        EXPECT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
+
+        ASSERT_NO_FATAL_FAILURE(fg());
+        ASSERT_TRUE(waits_with_echo_off()) << "the terminal was not switched again after fg";
     }
-    EXPECT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
-
-    ASSERT_NO_FATAL_FAILURE(fg());
-    expect_a_key_to_end_it();
+    expect_key_to_end_the_run();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignal,
@@ -536,16 +593,47 @@ INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, StopSignalInAnOrphanedGroup,
                              return signal_name(param.param);
                          });
 
-// vector_demo &: the job leaves the terminal to the shell and stops when it
-// wants to read, then waits for its key after fg.
+// vector_demo &: the job leaves the terminal to the shell, a line typed ahead
+// for the shell included, and stops when it wants to read, then waits for its
+// key after fg.
 TEST_F(AsAJob, InTheBackgroundStopsAtTheTerminalAndWaitsAfterFg)
 {
+    ASSERT_NO_FATAL_FAILURE(type_a_line());
     ASSERT_NO_FATAL_FAILURE(start_job(false));
     const std::optional<int> stopped = next_event();
     ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
     EXPECT_EQ(WSTOPSIG(*stopped), SIGTTIN);
     EXPECT_TRUE(settings_as_found()) << "a background job changed the terminal";
+    ASSERT_NO_FATAL_FAILURE(expect_the_line_unread());
 
+    ASSERT_NO_FATAL_FAILURE(fg());
+    expect_a_key_to_end_it();
+}
+
+// Stopped, then bg: the job that had the terminal before goes on without it,
+// and stops again at its read, leaving the shell's own settings and a line
+// typed for the shell as they are.
+TEST_F(AsAJob, AfterBgLeavesTheShellsSettingsAndTypedLineAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(start_job(true));
+    ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
+    ASSERT_EQ(kill(child_, SIGTSTP), 0);
+    const std::optional<int> stopped = next_event();
+    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+    ASSERT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
+
+    // The shell's settings at its prompt differ from those the job found.
+    termios shells = found_;
+    shells.c_cc[VERASE] = '\b';
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &shells), 0);
+    ASSERT_NO_FATAL_FAILURE(type_a_line());
+    ASSERT_NO_FATAL_FAILURE(bg_until_it_reads());
+    termios now{};
+    ASSERT_EQ(tcgetattr(terminal_, &now), 0);
+    EXPECT_TRUE(same_settings(now, shells)) << "a background job changed the shell's settings";
+    ASSERT_NO_FATAL_FAILURE(expect_the_line_unread());
+
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
     ASSERT_NO_FATAL_FAILURE(fg());
     expect_a_key_to_end_it();
 }

@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +28,26 @@
 #include "platform/cp866_to_unicode.h"
 #include "platform/standard_output.h"
 #include "report_fixture.h"
+
+// This test is linked with --wrap=write: every call of its own code to write,
+// the platform layer's among them, comes here. Those to standard output that
+// came back short or interrupted are counted, so that a test of how they are
+// handled knows that they happened.
+std::atomic<int> g_short_or_interrupted_writes{0};
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's name for write itself
+extern "C" ssize_t __real_write(int descriptor, const void* bytes, std::size_t size);
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the linker gives write's callers
+extern "C" ssize_t __wrap_write(int descriptor, const void* bytes, std::size_t size)
+{
+    const ssize_t written = __real_write(descriptor, bytes, size);
+    if (descriptor == STDOUT_FILENO &&
+        (written < 0 ? errno == EINTR : static_cast<std::size_t>(written) < size)) {
+        ++g_short_or_interrupted_writes;
+    }
+    return written;
+}
 
 namespace {
 
@@ -117,6 +139,10 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
     for (std::size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char>('A' + i % 23);
     }
+    // A pipe that holds far less than the text: writes wait for the reader,
+    // and the signals cut them short.
+    test::Pipe pipe;
+    ASSERT_EQ(fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 4096) << "the pipe kept its size";
     struct sigaction action {};
     action.sa_handler = interrupt;
     sigemptyset(&action.sa_mask);
@@ -125,8 +151,6 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
     const itimerval every_millisecond{{0, 1000}, {0, 1000}};
     ASSERT_EQ(setitimer(ITIMER_REAL, &every_millisecond, nullptr), 0);
 
-    test::Pipe pipe;
-    fcntl(pipe.write_end, F_SETPIPE_SZ, 4096);
     std::string got;
     std::atomic<bool> written{false};
     std::thread reader([&pipe, &got, &written] {
@@ -143,11 +167,13 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
         }
     });
     int error = 0;
+    g_short_or_interrupted_writes = 0;
     {
         const StandardOutputOnto onto(pipe.write_end);
         error = platform::write_standard_output(text.data(), text.size(),
                                                 platform::OutputForm::oem_bytes);
     }
+    const int cut_short = g_short_or_interrupted_writes;
     written = true;
     const itimerval stop{};
     setitimer(ITIMER_REAL, &stop, nullptr);
@@ -157,6 +183,8 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
 
     EXPECT_EQ(error, 0) << std::strerror(error);
     EXPECT_TRUE(got == text) << got.size() << " bytes of " << text.size() << " came";
+    EXPECT_GT(cut_short, 0)
+        << "no write was short or interrupted: there was nothing to go on after";
 }
 
 TEST(WriteStandardOutput, WritesEveryByteInEitherForm)
@@ -195,8 +223,9 @@ TEST(ConsoleStream, HandsOnEverythingStdCoutWrites)
 }
 
 // Another process left standard output non-blocking, and the pipe is full:
-// the program waits until its reader takes some, and then goes on writing.
-TEST(ANonBlockingPipe, FullWhenTheProgramStartsStillGetsTheWholeReport)
+// the program sleeps until its reader takes some, rather than trying again and
+// again, and then goes on writing.
+TEST(ANonBlockingPipe, FullWhenTheProgramStartsWaitsIdleAndGetsTheWholeReport)
 {
     test::Pipe output;
     const int found_flags = fcntl(output.write_end, F_GETFL);
@@ -219,7 +248,8 @@ TEST(ANonBlockingPipe, FullWhenTheProgramStartsStillGetsTheWholeReport)
     close(null_input);
     errors.close_write_end();
 
-    std::this_thread::sleep_for(300ms);
+    // The reader takes nothing for a second.
+    std::this_thread::sleep_for(1s);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WNOHANG), 0)
         << "ended while its output was full: " << test::read_all(errors.read_end, 1s);
@@ -228,9 +258,13 @@ TEST(ANonBlockingPipe, FullWhenTheProgramStartsStillGetsTheWholeReport)
 
     output.close_write_end();
     EXPECT_EQ(test::read_all(output.read_end, 10s), earlier + expected);
-    const std::optional<int> ended = test::wait_for_end(child, 10s);
+    rusage usage{};
+    const std::optional<int> ended = test::wait_for_end(child, 10s, &usage);
     EXPECT_TRUE(test::exited_with(ended, 0)) << (ended ? *ended : -1);
     EXPECT_EQ(test::read_all(errors.read_end, 1s), "");
+    // The whole run takes a few milliseconds of processor time (a little more
+    // under the sanitizers); trying again for that second takes all of it.
+    EXPECT_LT(test::processor_seconds(usage), 0.25) << "the wait kept the processor busy";
 }
 
 }  // namespace

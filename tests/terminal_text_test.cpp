@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"CUtf8", {{"LANG", "C.UTF-8"}}, true},
         Setting{"UninstalledLocaleInUtf8", {{"LANG", "en_US.UTF-8"}}, true},
         Setting{"LowerCaseUtf8", {{"LC_ALL", "ru_RU.utf8"}}, true},
+        Setting{"UpperCaseUtf8WithoutHyphen", {{"LANG", "en_US.UTF8"}}, true},
         Setting{"MixedCaseUtf8", {{"LC_ALL", "de_DE.Utf-8"}}, true},
         Setting{"CtypeOverLang", {{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, true},
         Setting{"EmptyLcAllIgnored", {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}}, true},
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"OtherCodeset", {{"LANG", "ru_RU.KOI8-R"}}, false},
         Setting{"Utf8OnlyInTheModifier", {{"LANG", "ru_RU@UTF-8"}}, false},
         Setting{"Utf8AsTheLanguage", {{"LANG", "UTF-8"}}, false},
-        Setting{"LongerCodeset", {{"LANG", "en_US.UTF-8X"}}, false}),
+        Setting{"LongerCodeset", {{"LANG", "en_US.UTF-8X"}}, false},
+        Setting{"LongerCodesetWithoutHyphen", {{"LANG", "en_US.utf8x"}}, false}),
     [](const testing::TestParamInfo<Setting>& param) { return std::string(param.param.name); });
 
 // Under a UTF-8 locale the report that goes anywhere but a terminal keeps its
@@ -188,8 +190,11 @@ TEST(NotATerminalUnderAUtf8Locale, KeepsTheCodePage866Bytes)
     close(null_input);
 }
 
-// A terminal that has gone away (its emulator closed) takes no more output:
-// the program says why, as for any output it cannot write, in either form.
+// A terminal that goes away (its emulator closed) while the report is written
+// takes no more output: the program says why, as for any output it cannot
+// write, in either form. The terminal's output is stopped (as by Ctrl-S), so
+// that the program finds a terminal, takes the form its locale names, and
+// sleeps in its first write until the terminal is gone.
 TEST(AHungUpTerminal, EndsTheProgramWithTheReason)
 {
     for (const char* locale_name : {"C", "C.UTF-8"}) {
@@ -197,8 +202,9 @@ TEST(AHungUpTerminal, EndsTheProgramWithTheReason)
         int screen = -1;
         int terminal = -1;
         ASSERT_EQ(openpty(&screen, &terminal, nullptr, nullptr, nullptr), 0);
+        fcntl(screen, F_SETFD, FD_CLOEXEC);
         fcntl(terminal, F_SETFD, FD_CLOEXEC);
-        close(screen);
+        ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
 
         test::Pipe input;
         test::Pipe errors;
@@ -209,6 +215,9 @@ TEST(AHungUpTerminal, EndsTheProgramWithTheReason)
         const pid_t child = test::start(kProgram, setup);
         errors.close_write_end();
         close(terminal);
+        EXPECT_TRUE(test::waits_in_write(child, STDOUT_FILENO, 10s))
+            << locale_name << ": the program never came to write to the stopped terminal";
+        close(screen);
 
         EXPECT_EQ(test::read_all(errors.read_end, 10s),
                   "vector_demo: cannot write the report: Input/output error\n")

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "console/oem_text.h"
 #include "platform/cp1251_to_cp866.h"
 #include "tests/best_fit_bytes.h"
+#include "tests/windows/every_byte.h"
 
 namespace {
 
@@ -52,14 +51,7 @@ TEST(CharToOemA, GivesTheListedByteForEveryByteWithoutACounterpart)
 TEST(ToOem, ConvertsEveryByteOfALongTextAsTheTable)
 {
     ASSERT_NO_FATAL_FAILURE(expect_russian_code_pages());
-    std::string all;
-    std::string expected;
-    for (int byte = 1; byte <= 0xFF; ++byte) {
-        all.push_back(static_cast<char>(byte));
-        expected.push_back(
-            static_cast<char>(platform::cp1251_to_cp866(static_cast<unsigned char>(byte))));
-    }
-    EXPECT_EQ(to_oem(all), expected);
+    EXPECT_EQ(to_oem(test::every_byte()), test::every_byte_in_866());
 }
 
 }  // namespace

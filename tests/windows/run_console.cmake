@@ -57,8 +57,13 @@ visible_text("${fixture}" expected)
 set(words timeout --foreground --kill-after=5 60 ${EMULATOR})
 if(CODE_PAGE)
     # cmd takes the program by its Windows path; Wine's drive Z: is the root.
+    # Each word of cmd's command goes as a word of its own: Wine joins them
+    # into cmd's command line and puts a word that holds a space, such as the
+    # path of a checkout in a folder with spaces, in double quotes, which cmd
+    # reads. A double quote inside a word Wine would escape with a backslash,
+    # which cmd does not read.
     string(REPLACE "/" "\\" windows_path "Z:${PROGRAM}")
-    list(APPEND words cmd /c "chcp ${CODE_PAGE} >nul & ${windows_path}")
+    list(APPEND words cmd /c chcp ${CODE_PAGE} >nul & ${windows_path})
 else()
     list(APPEND words ${PROGRAM})
 endif()
@@ -69,8 +74,17 @@ foreach(word IN LISTS words)
 endforeach()
 string(APPEND command_line "\necho $? >'${status_file}'")
 
-# A server of its own, its socket in the build folder, no configuration read.
-set(tmux_command ${TMUX} -u -f /dev/null -S ${WORK}.tmux)
+# A server of its own, no configuration read. Its socket goes in a short
+# folder of its own under /tmp, never in the build folder: a Unix socket's path
+# holds at most 107 bytes, which a checkout in a deep folder soon exceeds. The
+# folder goes with the server, whichever way the test ends.
+execute_process(COMMAND mktemp -d /tmp/vector_demo.XXXXXX
+    RESULT_VARIABLE status OUTPUT_VARIABLE socket_folder ERROR_VARIABLE errors
+    OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 30)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "cannot make a folder for tmux's socket: ${errors}")
+endif()
+set(tmux_command ${TMUX} -u -f /dev/null -S ${socket_folder}/tmux)
 function(run_tmux)
     execute_process(COMMAND ${tmux_command} ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
@@ -78,8 +92,12 @@ function(run_tmux)
     set(tmux_output "${output}" PARENT_SCOPE)
     set(tmux_errors "${errors}" PARENT_SCOPE)
 endfunction()
-function(fail)
+function(end_tmux)
     run_tmux(kill-server)
+    file(REMOVE_RECURSE ${socket_folder})
+endfunction()
+function(fail)
+    end_tmux()
     string(JOIN "" message ${ARGN})
     message(FATAL_ERROR "${message}")
 endfunction()
@@ -90,7 +108,6 @@ function(read_screen result)
 endfunction()
 
 file(REMOVE ${status_file})
-run_tmux(kill-server)  # one left by a run that was itself ended
 run_tmux(new-session -d -s vector_demo -x 80 -y 24 "${command_line}")
 if(NOT tmux_status STREQUAL "0")
     fail("tmux cannot start the program: ${tmux_errors}")
@@ -136,4 +153,4 @@ file(STRINGS ${status_file} status)
 if(NOT status STREQUAL "0")
     fail("the program ended with '${status}', not 0")
 endif()
-run_tmux(kill-server)
+end_tmux()
