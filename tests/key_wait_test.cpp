@@ -484,6 +484,14 @@ protected:
         ASSERT_TRUE(continued && WIFCONTINUED(*continued)) << "fg did not continue the job";
     }
 
+    // The shell's next event: the job stopped, by `signal`.
+    void expect_stop_by(int signal) const
+    {
+        const std::optional<int> stopped = next_event();
+        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+        EXPECT_EQ(WSTOPSIG(*stopped), signal);
+    }
+
     // bg: the job goes on in the background, and the next time it reads it
     // stops again, by SIGTTIN.
     void bg_until_it_reads()
@@ -551,10 +559,7 @@ TEST_P(StopSignal, StopsTheJobEachTimeAndFgSwitchesTheTerminalAgain)
     for (int stop = 1; stop <= 2; ++stop) {
         SCOPED_TRACE("stop " + std::to_string(stop));
         ASSERT_EQ(kill(child_, GetParam()), 0);
-
-        const std::optional<int> stopped = next_event();
-        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
-        EXPECT_EQ(WSTOPSIG(*stopped), GetParam());
+        ASSERT_NO_FATAL_FAILURE(expect_stop_by(GetParam()));
         if (GetParam() == SIGSTOP) {
             // It cannot be caught: the shell puts its own settings back, as found.
             ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &found_), 0);
@@ -600,9 +605,7 @@ TEST_F(AsAJob, InTheBackgroundStopsAtTheTerminalAndWaitsAfterFg)
 {
     ASSERT_NO_FATAL_FAILURE(type_a_line());
     ASSERT_NO_FATAL_FAILURE(start_job(false));
-    const std::optional<int> stopped = next_event();
-    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
-    EXPECT_EQ(WSTOPSIG(*stopped), SIGTTIN);
+    ASSERT_NO_FATAL_FAILURE(expect_stop_by(SIGTTIN));
     EXPECT_TRUE(settings_as_found()) << "a background job changed the terminal";
     ASSERT_NO_FATAL_FAILURE(expect_the_line_unread());
 
@@ -618,8 +621,7 @@ TEST_F(AsAJob, AfterBgLeavesTheShellsSettingsAndTypedLineAlone)
     ASSERT_NO_FATAL_FAILURE(start_job(true));
     ASSERT_TRUE(waits_with_echo_off()) << "the terminal was never switched for the wait";
     ASSERT_EQ(kill(child_, SIGTSTP), 0);
-    const std::optional<int> stopped = next_event();
-    ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the job did not stop";
+    ASSERT_NO_FATAL_FAILURE(expect_stop_by(SIGTSTP));
     ASSERT_TRUE(settings_as_found()) << "the job stopped with the terminal still switched";
 
     // The shell's settings at its prompt differ from those the job found.
