@@ -13,7 +13,8 @@
 #   does one whose middle peak of the five counted runs is over the memory
 #   target, although its least peak and the middle one of the first five
 #   runs after the callgrind run are within it;
-# - a program that writes another report fails, its figures within target.
+# - a program that writes another report fails, at no more cost than the
+#   cheap one.
 #
 #   bench_verdict.sh BENCH WORK WRONG_REPORT STATIC|- SHARED
 #
