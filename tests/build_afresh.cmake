@@ -6,6 +6,9 @@
 # - LINKED static: the program names no dynamic loader (no INTERP header); a
 #   toolchain that cannot link statically skips the test, printing SKIPPED
 #   and the reason. LINKED shared: the program names one;
+# - LINKED_WITH, when given: the program's link (the call of COMPILER with
+#   `-o vector_demo`) had this argument, as COMPILER wrote its calls to
+#   LINK_LOG, one a line (tests/gc_sections_linker.sh.in);
 # - the program writes the report FIXTURE with status 0 and no error;
 # - NO_TESTS: CTest (CTEST), run as the default test preset runs it, finds no
 #   tests in the build and fails, saying so.
@@ -14,6 +17,7 @@
 #         -DMAKE_PROGRAM=<path> -DCOMPILER=<path> -DWERROR=<bool>
 #         "-DOPTIONS=<-Dname=value;...>" [-DSAYS=<line>]
 #         [-DLINKED=static|shared -DREADELF=<path> -DSKIPPED=<text>]
+#         [-DLINKED_WITH=<argument> -DLINK_LOG=<file>]
 #         [-DNO_TESTS=ON -DCTEST=<path>] -DFIXTURE=<file> -P build_afresh.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -48,6 +52,9 @@ function(said line result)
 endfunction()
 
 file(REMOVE_RECURSE "${BINARY_DIR}")
+if(DEFINED LINK_LOG)
+    file(REMOVE "${LINK_LOG}")
+endif()
 run_step(configured ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
     -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
     -DCMAKE_CXX_COMPILER=${COMPILER}
@@ -82,6 +89,18 @@ if(DEFINED LINKED)
     endif()
     if(NOT linked STREQUAL LINKED)
         message(FATAL_ERROR "${program} is not linked ${LINKED}:\n${headers}")
+    endif()
+endif()
+
+if(DEFINED LINKED_WITH)
+    file(STRINGS ${LINK_LOG} links REGEX "(^| )-o ([^ ]*/)?vector_demo( |$)")
+    list(LENGTH links count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "not one link of the program in ${LINK_LOG}, but ${count}:\n${links}")
+    endif()
+    separate_arguments(arguments UNIX_COMMAND "${links}")
+    if(NOT LINKED_WITH IN_LIST arguments)
+        message(FATAL_ERROR "the program was linked without ${LINKED_WITH}:\n${links}")
     endif()
 endif()
 
