@@ -6,7 +6,8 @@
 # - LINKED static: the program names no dynamic loader (no INTERP header); a
 #   toolchain that cannot link statically skips the test, printing SKIPPED
 #   and the reason. LINKED shared: the program names one;
-# - the program writes the report FIXTURE with status 0 and no error;
+# - the program, run through EMULATOR (its words joined by |) when given,
+#   writes the report FIXTURE with status 0 and no error;
 # - NO_TESTS: CTest (CTEST), run as the default test preset runs it, finds no
 #   tests in the build and fails, saying so.
 #
@@ -14,7 +15,11 @@
 #         -DMAKE_PROGRAM=<path> -DCOMPILER=<path> -DWERROR=<bool>
 #         "-DOPTIONS=<-Dname=value;...>" [-DSAYS=<line>]
 #         [-DLINKED=static|shared -DREADELF=<path> -DSKIPPED=<text>]
-#         [-DNO_TESTS=ON -DCTEST=<path>] -DFIXTURE=<file> -P build_afresh.cmake
+#         [-DNO_TESTS=ON -DCTEST=<path>] -DFIXTURE=<file>
+#         [-DSYSTEM_NAME=<name> -DSYSTEM_PROCESSOR=<name> -DEMULATOR=<words>]
+#         -P build_afresh.cmake
+#
+# SYSTEM_NAME and SYSTEM_PROCESSOR make it a cross-build for that system.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -47,12 +52,19 @@ function(said line result)
     endif()
 endfunction()
 
+set(cross)
+if(DEFINED SYSTEM_NAME)
+    set(cross -DCMAKE_SYSTEM_NAME=${SYSTEM_NAME} -DCMAKE_SYSTEM_PROCESSOR=${SYSTEM_PROCESSOR})
+endif()
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+
 file(REMOVE_RECURSE "${BINARY_DIR}")
 run_step(configured ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
     -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
     -DCMAKE_CXX_COMPILER=${COMPILER}
     -DCMAKE_BUILD_TYPE=Release
     -DVECTOR_DEMO_WERROR=${WERROR}
+    ${cross}
     ${OPTIONS})
 if(DEFINED SAYS)
     said("${SAYS}" found)
@@ -86,7 +98,7 @@ if(DEFINED LINKED)
 endif()
 
 set(report ${BINARY_DIR}/report.cp866)
-execute_process(COMMAND ${program}
+execute_process(COMMAND ${emulator} ${program}
     INPUT_FILE /dev/null
     OUTPUT_FILE ${report}
     ERROR_VARIABLE errors
