@@ -139,8 +139,9 @@ std::string program_errors(const std::string& errors)
     if (!emulated()) {
         return errors;
     }
-    static const std::regex emulator_line("qemu: uncaught target signal [0-9]+ \\([^)\n]*\\) - "
-                                          "core dumped\n");
+    static const std::regex emulator_line(
+        "qemu: uncaught target signal [0-9]+ \\([^)\n]*\\) - "
+        "core dumped\n");
     return std::regex_replace(errors, emulator_line, "");
 }
 
