@@ -1,6 +1,6 @@
 # What the release checks share; sourced by .ci/check-packages and
-# .ci/check-release from the top of the checkout, after the default and
-# windows workflows, with the check's name as its argument:
+# .ci/check-release from the top of the checkout, after the default, windows
+# and arm64 workflows, with the check's name as its argument:
 #
 #   source .ci/common.sh NAME
 #

@@ -11,6 +11,8 @@
 #   cpack --preset default   vector_demo-1.0.0-Linux-x86_64.tar.gz
 #   cpack --preset deb       vector-demo_1.0.0-1_amd64.deb
 #   cpack --preset windows   vector_demo-1.0.0-Windows-x86_64.zip
+#   cpack --preset arm64     vector_demo-1.0.0-Linux-aarch64.tar.gz
+#   cpack --preset deb-arm64 vector-demo_1.0.0-1_arm64.deb
 #   cpack --preset source    vector_demo-1.0.0-Source.tar.gz
 #
 # Each is repacked after CPack has made it, in one fixed form
@@ -70,6 +72,11 @@ them again, and reports the array's size and contents after each step, with
 Russian headings in code page 866, as a Windows console set for Russian
 shows them, or in UTF-8 at a UTF-8 terminal. It then waits for one key.]])
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    # Debian's name for the processor the program is built for; CPack would
+    # take the build machine's.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 if(NOT VECTOR_DEMO_STATIC)
     # Linked against the shared libraries: the package depends on theirs.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

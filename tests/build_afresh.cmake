@@ -9,7 +9,8 @@
 # - LINKED_WITH, when given: the program's link (the call of COMPILER with
 #   `-o vector_demo`) had this argument, as COMPILER wrote its calls to
 #   LINK_LOG, one a line (tests/gc_sections_linker.sh.in);
-# - the program writes the report FIXTURE with status 0 and no error;
+# - the program, run through EMULATOR (its words joined by |) when given,
+#   writes the report FIXTURE with status 0 and no error;
 # - NO_TESTS: CTest (CTEST), run as the default test preset runs it, finds no
 #   tests in the build and fails, saying so.
 #
@@ -18,7 +19,11 @@
 #         "-DOPTIONS=<-Dname=value;...>" [-DSAYS=<line>]
 #         [-DLINKED=static|shared -DREADELF=<path> -DSKIPPED=<text>]
 #         [-DLINKED_WITH=<argument> -DLINK_LOG=<file>]
-#         [-DNO_TESTS=ON -DCTEST=<path>] -DFIXTURE=<file> -P build_afresh.cmake
+#         [-DNO_TESTS=ON -DCTEST=<path>] -DFIXTURE=<file>
+#         [-DSYSTEM_NAME=<name> -DSYSTEM_PROCESSOR=<name> -DEMULATOR=<words>]
+#         -P build_afresh.cmake
+#
+# SYSTEM_NAME and SYSTEM_PROCESSOR make it a cross-build for that system.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -51,6 +56,12 @@ function(said line result)
     endif()
 endfunction()
 
+set(cross)
+if(DEFINED SYSTEM_NAME)
+    set(cross -DCMAKE_SYSTEM_NAME=${SYSTEM_NAME} -DCMAKE_SYSTEM_PROCESSOR=${SYSTEM_PROCESSOR})
+endif()
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+
 file(REMOVE_RECURSE "${BINARY_DIR}")
 if(DEFINED LINK_LOG)
     file(REMOVE "${LINK_LOG}")
@@ -60,6 +71,7 @@ run_step(configured ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENE
     -DCMAKE_CXX_COMPILER=${COMPILER}
     -DCMAKE_BUILD_TYPE=Release
     -DVECTOR_DEMO_WERROR=${WERROR}
+    ${cross}
     ${OPTIONS})
 if(DEFINED SAYS)
     said("${SAYS}" found)
@@ -105,7 +117,7 @@ if(DEFINED LINKED_WITH)
 endif()
 
 set(report ${BINARY_DIR}/report.cp866)
-execute_process(COMMAND ${program}
+execute_process(COMMAND ${emulator} ${program}
     INPUT_FILE /dev/null
     OUTPUT_FILE ${report}
     ERROR_VARIABLE errors

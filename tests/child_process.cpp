@@ -13,8 +13,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <thread>
+
+#include "emulator.h"
 
 namespace test {
 
@@ -57,8 +60,7 @@ constexpr const char* kSetupSteps[] = {"a session of its own",
 
 // In the child, after fork: only async-signal-safe calls until exec. A step
 // that fails is reported on `report`, which exec closes.
-[[noreturn]] void become(const std::string& program, const ChildSetup& setup, char* const argv[],
-                         int report)
+[[noreturn]] void become(const ChildSetup& setup, char* const argv[], int report)
 {
     // Above the standard numbers, where no descriptor below replaces it.
     report = fcntl(report, F_DUPFD_CLOEXEC, 10);
@@ -121,15 +123,38 @@ constexpr const char* kSetupSteps[] = {"a session of its own",
     if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
         fail_setup(report, kSignalMask);
     }
-    execv(program.c_str(), argv);
+    execv(argv[0], argv);
     fail_setup(report, kExec);
 }
 
 }  // namespace
 
+bool emulated()
+{
+    return !kEmulator.empty();
+}
+
+std::string program_errors(const std::string& errors)
+{
+    if (!emulated()) {
+        return errors;
+    }
+    static const std::regex emulator_line(
+        "qemu: uncaught target signal [0-9]+ \\([^)\n]*\\) - "
+        "core dumped\n");
+    return std::regex_replace(errors, emulator_line, "");
+}
+
 pid_t start(const std::string& program, const ChildSetup& setup)
 {
-    std::vector<std::string> words{program};
+    // A program of this build, cross-built, runs under the build's emulator;
+    // the system's own, such as /bin/cat, and every program of a native build
+    // run as they are.
+    std::vector<std::string> words;
+    if (program.rfind(kBuildFolder + "/", 0) == 0) {
+        words = kEmulator;
+    }
+    words.push_back(program);
     words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -149,7 +174,7 @@ pid_t start(const std::string& program, const ChildSetup& setup)
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        become(program, setup, argv.data(), report[1]);
+        become(setup, argv.data(), report[1]);
     }
     close(report[1]);
 
@@ -197,12 +222,13 @@ bool waits_in_write(pid_t child, int descriptor, std::chrono::milliseconds limit
 {
     // "running" while it runs; otherwise the call's number and its arguments.
     const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+    const long write_call = emulated() ? kHostWriteCall : SYS_write;
     const auto deadline = Clock::now() + limit;
     for (;;) {
         std::ifstream file(path);
         long call = -1;
         unsigned long first_argument = 0;
-        if (file >> call >> std::hex >> first_argument && call == SYS_write &&
+        if (file >> call >> std::hex >> first_argument && call == write_call &&
             first_argument == static_cast<unsigned long>(descriptor)) {
             return true;
         }
@@ -307,6 +333,23 @@ Outcome run(const std::string& program, const std::vector<std::string>& argument
     outcome.errors = read_all(errors.read_end, limit);
     outcome.status = wait_for_end(child, limit);
     return outcome;
+}
+
+std::optional<std::string> iconv_program_convert(const std::string& iconv, const std::string& from,
+                                                 const std::string& to, const std::string& text)
+{
+    // The text is far smaller than a pipe holds: it is all there before the
+    // program starts.
+    Pipe input;
+    if (write(input.write_end, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        throw std::runtime_error("cannot write the text for iconv");
+    }
+    input.close_write_end();
+    const Outcome outcome = run(iconv, {"-f", from, "-t", to}, input.read_end);
+    if (!exited_with(outcome.status, 0)) {
+        return std::nullopt;
+    }
+    return outcome.output;
 }
 
 }  // namespace test

@@ -37,6 +37,15 @@ struct ChildSetup {
     std::vector<int> ignored_signals;
 };
 
+// Whether the programs of this build start through an emulator: a build for
+// another processor, run under qemu's user-mode emulator.
+bool emulated();
+
+// What the program wrote to its standard errors, `errors`, without the
+// emulator's own words there: qemu's line for a signal that ended the program
+// with a core dump.
+std::string program_errors(const std::string& errors);
+
 // Starts `program` as set up; the caller's descriptors are not changed. Throws
 // std::runtime_error when the child cannot be set up or `program` not run.
 pid_t start(const std::string& program, const ChildSetup& setup);
@@ -48,7 +57,8 @@ std::optional<int> wait_for_end(pid_t child, std::chrono::milliseconds limit,
                                 rusage* usage = nullptr);
 
 // Waits at most `limit` for the child to sleep in a write to `descriptor`, as
-// Linux shows its system call in /proc; whether it came to that.
+// Linux shows its system call in /proc (under an emulator, the host's call
+// that it makes for the program); whether it came to that.
 bool waits_in_write(pid_t child, int descriptor, std::chrono::milliseconds limit);
 
 // The processor time, user and system, that `usage` counts, in seconds.
@@ -61,6 +71,13 @@ bool exited_with(const std::optional<int>& status, int code);
 // until `limit` has passed, whichever is first.
 std::string read_all(int descriptor, std::chrono::milliseconds limit,
                      std::size_t most = std::string::npos);
+
+// `text` converted from the character set `from` to `to` by the iconv
+// program `iconv`, a program of the host's; nothing when it cannot convert all
+// of it. For the tests of a cross-build, which find no character set modules
+// for the system they run on.
+std::optional<std::string> iconv_program_convert(const std::string& iconv, const std::string& from,
+                                                 const std::string& to, const std::string& text);
 
 // Both ends of a pipe, closed on destruction unless taken.
 struct Pipe {

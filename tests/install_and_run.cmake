@@ -1,14 +1,14 @@
 # Installs the build in BUILD into the prefix PREFIX, emptied first, as a user
 # installs the program with `cmake --install`, and checks what it put there:
 # the program at BINDIR (relative to the prefix), run with standard input from
-# the null device, writes the report FIXTURE byte for byte, writes no error
+# the null device (through EMULATOR, its words joined by |, when given), writes the report FIXTURE byte for byte, writes no error
 # and ends with 0; the manual page at MANDIR/man1 and the README at DOCDIR
 # are the build's page and the project's README, and the page names the
 # project's VERSION.
 #
 #   cmake -DBUILD=<dir> -DPREFIX=<dir> -DBINDIR=<dir> -DMANDIR=<dir> -DDOCDIR=<dir>
 #         -DPAGE=<file> -DREADME=<file> -DVERSION=<version> -DFIXTURE=<file>
-#         -P install_and_run.cmake
+#         [-DEMULATOR=<words>] -P install_and_run.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -45,9 +45,10 @@ if(NOT system STREQUAL ".Os vector_demo ${VERSION}")
 endif()
 
 set(program ${PREFIX}/${BINDIR}/vector_demo)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(report ${PREFIX}.report)
 execute_process(
-    COMMAND ${program}
+    COMMAND ${emulator} ${program}
     INPUT_FILE /dev/null
     OUTPUT_FILE ${report}
     ERROR_VARIABLE errors

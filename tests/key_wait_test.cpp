@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -161,7 +162,7 @@ protected:
 
         // Whatever the terminal echoed would come back on the keyboard's side.
         EXPECT_EQ(test::read_all(keyboard_, 100ms), "") << "the key was echoed";
-        EXPECT_EQ(test::read_all(errors_->read_end, 1s), "");
+        EXPECT_EQ(test::program_errors(test::read_all(errors_->read_end, 1s)), "");
     }
 
     int keyboard_ = -1;  // the master side, where a terminal emulator types
@@ -258,7 +259,12 @@ class EndingSignal : public AtATerminal, public testing::WithParamInterface<int>
 TEST_P(EndingSignal, RestoresTheTerminalAndEndsByThatSignal)
 {
     start_and_read_report();
-    ASSERT_EQ(kill(child_, GetParam()), 0);
+    const int sent = kill(child_, GetParam());
+    if (sent != 0 && errno == EINVAL && test::emulated()) {
+        GTEST_SKIP() << "qemu-user has no host signal to carry signal " << GetParam()
+                     << " to the program";
+    }
+    ASSERT_EQ(sent, 0);
 
     const std::optional<int> status = wait_for_end();
     ASSERT_TRUE(status) << "the signal did not end the program";

@@ -10,6 +10,7 @@
 
 #include "console/oem_text.h"
 #include "tests/best_fit_bytes.h"
+#include "tests/child_process.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing where 866 has no such character.
 std::optional<unsigned char> iconv_cp1251_to_cp866(unsigned char ansi)
 {
+#ifdef VECTOR_DEMO_ICONV_PROGRAM
+    const std::optional<std::string> converted = test::iconv_program_convert(
+        VECTOR_DEMO_ICONV_PROGRAM, "CP1251", "CP866", std::string(1, static_cast<char>(ansi)));
+    if (!converted || converted->size() != 1) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned char>((*converted)[0]);
+#else
     const iconv_t converter = iconv_open("CP866", "CP1251");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         ADD_FAILURE() << "iconv cannot convert CP1251 to CP866 here";
@@ -75,6 +84,7 @@ std::optional<unsigned char> iconv_cp1251_to_cp866(unsigned char ansi)
         return std::nullopt;
     }
     return static_cast<unsigned char>(out[0]);
+#endif
 }
 
 TEST(ToOemAgainstIconv, EveryByteThatHasACounterpartMapsToIt)

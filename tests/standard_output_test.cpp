@@ -57,6 +57,9 @@ using namespace std::chrono_literals;
 // nothing when iconv cannot convert all of it.
 std::optional<std::string> iconv_convert(const char* from, const char* to, const std::string& text)
 {
+#ifdef VECTOR_DEMO_ICONV_PROGRAM
+    return test::iconv_program_convert(VECTOR_DEMO_ICONV_PROGRAM, from, to, text);
+#else
     const iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         ADD_FAILURE() << "iconv cannot convert " << from << " to " << to << " here";
@@ -75,6 +78,7 @@ std::optional<std::string> iconv_convert(const char* from, const char* to, const
     }
     out.resize(out.size() - out_left);
     return out;
+#endif
 }
 
 TEST(Cp866ToUnicode, EveryByteIsTheCharacterIconvNames)
