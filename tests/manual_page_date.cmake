@@ -14,6 +14,8 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# The build's date below is now's, whatever the caller's SOURCE_DATE_EPOCH.
+unset(ENV{SOURCE_DATE_EPOCH})
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/nothing" "${WORK}/archive" "${WORK}/copy")
 file(WRITE "${WORK}/archive/SOURCE_DATE_EPOCH" "1780624800\n")  # 2026-06-05 02:00 UTC
