@@ -4,7 +4,8 @@
 #
 # - a clean work tree packs; its source archive holds HEAD's files with git's
 #   modes and the file SOURCE_DATE_EPOCH with the commit's time, and none of
-#   the ignored files beside them;
+#   the ignored files beside them; SHA256SUMS and the build record list it,
+#   and not the strays in its folder;
 # - an edited tracked file (one that git is told not to compare included), or
 #   an untracked file, stops both runs before they write anything, with a
 #   message that names the file;
@@ -95,11 +96,32 @@ function(refused name source_dir)
     message(STATUS "${name}: refused, nothing written")
 endfunction()
 
-# The commit packs, to HEAD's files, git's modes and the time file.
+# The commit packs, to HEAD's files, git's modes and the time file, into a
+# folder that holds an older version's archive and a stray zip: SHA256SUMS
+# lists the archive and the build record, which lists the archive's sum and
+# the tools that made it, and neither lists the strays.
+file(WRITE "${WORK}/clean/vector_demo-0.9.0-Source.tar.gz" "an older version's\n")
+file(WRITE "${WORK}/clean/stray.zip" "no part of the release\n")
 pack(clean "${SOURCE_CONFIG}" "${tree}")
 if(NOT clean_status EQUAL 0)
     message(FATAL_ERROR "a clean work tree is refused:\n${clean_output}")
 endif()
+string(REGEX REPLACE "-Source$" "" release "${ARCHIVE}")
+file(SHA256 "${WORK}/clean/${ARCHIVE}.tar.gz" archive_sum)
+file(SHA256 "${WORK}/clean/${release}.buildinfo" record_sum)
+file(READ "${WORK}/clean/SHA256SUMS" sums)
+if(NOT sums STREQUAL "${archive_sum}  ${ARCHIVE}.tar.gz\n${record_sum}  ${release}.buildinfo\n")
+    message(FATAL_ERROR "SHA256SUMS lists\n${sums}\nnot the release's files only")
+endif()
+file(READ "${WORK}/clean/${release}.buildinfo" record)
+file(SIZE "${WORK}/clean/${ARCHIVE}.tar.gz" archive_size)
+foreach(line IN ITEMS "\nChecksums-Sha256:\n ${archive_sum} ${archive_size} ${ARCHIVE}.tar.gz\nInstalled-Build-Depends:\n"
+        "\n cmake (= " "\n git (= " "\n tar (= ")
+    string(FIND "${record}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the build record has no '${line}':\n${record}")
+    endif()
+endforeach()
 set(archive "${WORK}/clean/${ARCHIVE}.tar.gz")
 execute_process(COMMAND tar -tvzf "${archive}" OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
