@@ -12,14 +12,27 @@
 #   beside the DOS time, which is taken in UTC);
 # - the Debian package by dpkg-deb, its Installed-Size counted from the files'
 #   sizes as dpkg-gencontrol counts it, not from the disk space they take;
-# - the source archive pruned to the files that git tracks, plus the file
-#   SOURCE_DATE_EPOCH, which holds the release's time for a build from it.
+# - the source archive: the files of HEAD's tree, as `git archive` gives them,
+#   whatever else the work tree holds, plus the file SOURCE_DATE_EPOCH, which
+#   holds the release's time for a build from it. In an unpacked source
+#   archive, which has no git, it is that archive's files.
 #
-# Then it writes SHA256SUMS in the package folder: every archive and package
-# there, the new ones included, by bare name.
+# Then it writes, in the package folder, the release's record of the files
+# that exist there of the release's (release_files.cmake), the new ones
+# included:
+#
+# - vector_demo-<version>.buildinfo, the build record: the release time, the
+#   SHA-256 and size of each file, and the exact installed Debian version of
+#   every package that made them;
+# - SHA256SUMS, the SHA-256 of each of those files and of the build record,
+#   by bare name.
+#
+# A work tree packed as it is (VECTOR_DEMO_PACK_WORK_TREE, one_commit.cmake)
+# is no release: its packages are made, but neither record.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 
 function(vector_demo_run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
@@ -42,53 +55,27 @@ function(vector_demo_normalise dir time)
     vector_demo_run(find "${dir}" -exec touch -h -d @${time} {} +)
 endfunction()
 
-# The files that git tracks in SOURCE_DIR, or nothing when SOURCE_DIR is not
-# the top of a git work tree (an unpacked source archive).
-function(vector_demo_tracked_files variable source_dir)
-    set(${variable} "" PARENT_SCOPE)
-    find_program(git git NO_CACHE)
-    if(NOT git)
-        return()
-    endif()
-    execute_process(
-        COMMAND "${git}" -C "${source_dir}" rev-parse --show-toplevel
-        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE status)
-    file(REAL_PATH "${source_dir}" source_dir)
-    if(NOT status EQUAL 0 OR NOT top STREQUAL source_dir)
-        return()
-    endif()
-    execute_process(
-        COMMAND "${git}" -C "${source_dir}" -c core.quotePath=off ls-files
-        OUTPUT_VARIABLE files OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "vector_demo: git ls-files in ${source_dir} ended with '${status}'")
-    endif()
-    string(REPLACE "\n" ";" files "${files}")
-    set(${variable} "${files}" PARENT_SCOPE)
-endfunction()
-
-# Keeps, of the unpacked source archive's folder TOP, only what git tracks,
-# and adds the file with the release's time.
-function(vector_demo_prune_source top time)
-    vector_demo_tracked_files(tracked "${CPACK_VECTOR_DEMO_SOURCE_DIR}")
-    if(tracked)
-        file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${top}" "${top}/*")
-        foreach(file IN LISTS present)
-            if(NOT file IN_LIST tracked)
-                file(REMOVE "${top}/${file}")
-            endif()
-        endforeach()
-        # Folders left empty, deepest first.
-        file(GLOB_RECURSE folders LIST_DIRECTORIES true "${top}/*")
-        list(SORT folders ORDER DESCENDING)
-        foreach(folder IN LISTS folders)
-            if(IS_DIRECTORY "${folder}")
-                file(GLOB left "${folder}/*" "${folder}/.*")
-                if(NOT left)
-                    file(REMOVE "${folder}")
-                endif()
-            endif()
-        endforeach()
+# The source archive's folder TOP: in a git work tree, HEAD's files with git's
+# modes (git archive), in place of CPack's copy of the work tree; in an
+# unpacked source archive, CPack's copy of it. Then the file with the
+# release's time.
+function(vector_demo_source_files top time)
+    set(source_dir "${CPACK_VECTOR_DEMO_SOURCE_DIR}")
+    if(EXISTS "${source_dir}/.git")
+        vector_demo_find_git(git)
+        if(NOT git)
+            message(FATAL_ERROR "vector_demo: git is missing, needed to pack the source archive (Debian: git)")
+        endif()
+        get_filename_component(name "${top}" NAME)
+        get_filename_component(parent "${top}" DIRECTORY)
+        file(REMOVE_RECURSE "${top}")
+        execute_process(
+            COMMAND "${git}" -C "${source_dir}" archive --format=tar "--prefix=${name}/" HEAD
+            COMMAND tar -x -C "${parent}"
+            RESULTS_VARIABLE statuses)
+        if(NOT statuses MATCHES "^0;0$")
+            message(FATAL_ERROR "vector_demo: git archive HEAD | tar -x in ${parent} ended with '${statuses}'")
+        endif()
     endif()
     file(WRITE "${top}/${VECTOR_DEMO_RELEASE_TIME_FILE}" "${time}\n")
 endfunction()
@@ -169,7 +156,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     else()
         vector_demo_run(${CMAKE_COMMAND} -E chdir "${work}" ${CMAKE_COMMAND} -E tar xf "${package}")
         if(name STREQUAL "${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz")
-            vector_demo_prune_source("${work}/${CPACK_SOURCE_PACKAGE_FILE_NAME}" ${time})
+            vector_demo_source_files("${work}/${CPACK_SOURCE_PACKAGE_FILE_NAME}" ${time})
         endif()
         vector_demo_normalise("${work}" ${time})
         if(name MATCHES "\\.tar\\.gz$")
@@ -184,19 +171,79 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     list(APPEND names "${name}")
 endforeach()
 
-# SHA256SUMS, for the folder as it will be once CPack has copied the new
-# packages into it.
+if(NOT "$ENV{VECTOR_DEMO_PACK_WORK_TREE}" STREQUAL "")
+    return()  # no release
+endif()
+
+# The record and SHA256SUMS, for the folder as it will be once CPack has
+# copied the new packages into it: the release's files there, each once.
 set(folder "${CPACK_PACKAGE_DIRECTORY}")
-file(GLOB present RELATIVE "${folder}" "${folder}/*.tar.gz" "${folder}/*.zip" "${folder}/*.deb")
-foreach(name IN LISTS present)
-    set(path_${name} "${folder}/${name}")
+vector_demo_release_names(release ${CPACK_PACKAGE_VERSION})
+set(record_name vector_demo-${CPACK_PACKAGE_VERSION}.buildinfo)
+list(REMOVE_ITEM release ${record_name})
+set(listed "")
+foreach(name IN LISTS release)
+    if(name IN_LIST names)
+        list(APPEND listed ${name})
+    elseif(EXISTS "${folder}/${name}")
+        set(path_${name} "${folder}/${name}")
+        list(APPEND listed ${name})
+    endif()
 endforeach()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     get_filename_component(name "${package}" NAME)
     set(path_${name} "${package}")
 endforeach()
-set(listed ${present} ${names})
-list(REMOVE_DUPLICATES listed)
+list(SORT listed)
+
+# The build record, after Debian's .buildinfo: the packages' versions as
+# dpkg-query has them (a package of two architectures, once).
+vector_demo_require(dpkg-query dpkg)
+execute_process(COMMAND dpkg --print-architecture
+    OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "vector_demo: dpkg --print-architecture ended with '${status}'")
+endif()
+vector_demo_release_tools(tools ${listed})
+set(depends "")
+set(missing "")
+foreach(tool IN LISTS tools)
+    execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Abbrev}\${Version}\\n" ${tool}
+        OUTPUT_VARIABLE versions OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REGEX MATCHALL "(^|\n)ii [^\n]+" versions "${versions}")
+    string(REGEX REPLACE "(^|\n)ii " "" versions "${versions}")
+    list(REMOVE_DUPLICATES versions)
+    if(versions STREQUAL "")
+        list(APPEND missing ${tool})
+    endif()
+    foreach(version IN LISTS versions)
+        list(APPEND depends " ${tool} (= ${version})")
+    endforeach()
+endforeach()
+if(missing)
+    string(JOIN ", " missing ${missing})
+    message(FATAL_ERROR "vector_demo: the build record names the Debian packages that made "
+        "the release files, but these are not installed: ${missing}")
+endif()
+list(JOIN depends ",\n" depends)
+set(record
+    "Format: 1.0\n"
+    "Source: vector_demo\n"
+    "Version: ${CPACK_PACKAGE_VERSION}\n"
+    "Source-Date-Epoch: ${time}\n"
+    "Build-Architecture: ${architecture}\n"
+    "Checksums-Sha256:\n")
+foreach(name IN LISTS listed)
+    file(SHA256 "${path_${name}}" sum)
+    file(SIZE "${path_${name}}" size)
+    list(APPEND record " ${sum} ${size} ${name}\n")
+endforeach()
+list(APPEND record "Installed-Build-Depends:\n" "${depends}\n")
+string(JOIN "" record ${record})
+file(WRITE "${folder}/${record_name}" "${record}")
+
+list(APPEND listed ${record_name})
+set(path_${record_name} "${folder}/${record_name}")
 list(SORT listed)
 set(text "")
 foreach(name IN LISTS listed)

@@ -2,18 +2,33 @@
 # release file carries (archive entries, the manual page's date, the Debian
 # changelog), so that two builds of one commit give the same bytes.
 #
-#   vector_demo_release_time(<variable> <source-dir>)
+#   vector_demo_release_time(<variable> <source-dir> [REASON <variable>])
 #
 # It is SOURCE_DATE_EPOCH when that is set; otherwise the time kept in the file
 # SOURCE_DATE_EPOCH at the top of the sources, which the source archive
-# carries; otherwise the last commit's committer time. It is read each time it
-# is asked for, so a new commit or a new SOURCE_DATE_EPOCH counts without a
-# new configure. Sources with none of the three (a copy of the files without
-# git) get 0, with a warning.
+# carries; otherwise the last commit's committer time, read with git. It is
+# read each time it is asked for, so a new commit or a new SOURCE_DATE_EPOCH
+# counts without a new configure. Where there is none of the three, <variable>
+# is empty and REASON's variable says which is missing: the git program, or
+# the history. There is never a time 0: the manual page then carries the
+# build's date, and no release is packed (cmake/one_commit.cmake).
+#
+#   vector_demo_find_git(<variable>)
+#
+# git on the PATH, or <variable>-NOTFOUND.
 
 set(VECTOR_DEMO_RELEASE_TIME_FILE SOURCE_DATE_EPOCH)
 
+function(vector_demo_find_git variable)
+    # The PATH only, so that a PATH without git means no git, here as in a shell.
+    find_program(${variable} git NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH
+        NO_CMAKE_SYSTEM_PATH NO_CMAKE_INSTALL_PREFIX)
+    set(${variable} "${${variable}}" PARENT_SCOPE)
+endfunction()
+
 function(vector_demo_release_time variable source_dir)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" REASON "")
+    set(reason "")
     if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
         set(time "$ENV{SOURCE_DATE_EPOCH}")
         set(origin "SOURCE_DATE_EPOCH")
@@ -21,28 +36,40 @@ function(vector_demo_release_time variable source_dir)
         file(STRINGS "${source_dir}/${VECTOR_DEMO_RELEASE_TIME_FILE}" time LIMIT_COUNT 1)
         set(origin "${source_dir}/${VECTOR_DEMO_RELEASE_TIME_FILE}")
     else()
-        find_program(VECTOR_DEMO_GIT git)
         set(time "")
-        if(VECTOR_DEMO_GIT)
+        set(origin "the last commit")
+        vector_demo_find_git(git)
+        if(NOT git)
+            set(reason "git not found (Debian: git), so the last commit's time in ${source_dir} is not read")
+        else()
+            # The history of these sources, not of a work tree they lie in.
             execute_process(
-                COMMAND "${VECTOR_DEMO_GIT}" -C "${source_dir}" log -1 --format=%ct
-                OUTPUT_VARIABLE time
-                OUTPUT_STRIP_TRAILING_WHITESPACE
-                ERROR_QUIET
+                COMMAND "${git}" -C "${source_dir}" rev-parse --show-toplevel
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
                 RESULT_VARIABLE status)
-            if(NOT status EQUAL 0)
+            if(status EQUAL 0)
+                file(REAL_PATH "${top}" top)
+                file(REAL_PATH "${source_dir}" real_source_dir)
+                if(top STREQUAL real_source_dir)
+                    execute_process(
+                        COMMAND "${git}" -C "${source_dir}" log -1 --format=%ct
+                        OUTPUT_VARIABLE time
+                        OUTPUT_STRIP_TRAILING_WHITESPACE
+                        ERROR_QUIET
+                        RESULT_VARIABLE status)
+                endif()
+            endif()
+            if(NOT status EQUAL 0 OR time STREQUAL "")
                 set(time "")
+                set(reason "no git history in ${source_dir}")
             endif()
         endif()
-        if(time STREQUAL "")
-            message(WARNING "vector_demo: no SOURCE_DATE_EPOCH, no file ${VECTOR_DEMO_RELEASE_TIME_FILE} "
-                "and no git history in ${source_dir}; the release files carry the time 0")
-            set(time 0)
-        endif()
-        set(origin "the last commit")
     endif()
-    if(NOT time MATCHES "^[0-9]+$")
+    if(NOT time STREQUAL "" AND NOT time MATCHES "^[0-9]+$")
         message(FATAL_ERROR "vector_demo: the release time from ${origin} is not a number of seconds: '${time}'")
     endif()
-    set(${variable} ${time} PARENT_SCOPE)
+    set(${variable} "${time}" PARENT_SCOPE)
+    if(arg_REASON)
+        set(${arg_REASON} "${reason}" PARENT_SCOPE)
+    endif()
 endfunction()
