@@ -129,6 +129,14 @@ function(vector_demo_debian_files)
             "# with nothing to find at start-up.\n"
             "${arg_PACKAGE}: statically-linked-binary\n")
     endif()
+    if(NOT arg_STATIC)
+        list(APPEND overrides
+            "# Linked against the shared C library, the program calls memcpy, memmove\n"
+            "# and memset unchecked where their sizes are known only as it runs (the\n"
+            "# vector's), which _FORTIFY_SOURCE cannot check; a build that is not\n"
+            "# optimised is not fortified at all.\n"
+            "${arg_PACKAGE}: hardening-no-fortify-functions [usr/bin/vector_demo]\n")
+    endif()
     string(JOIN "" overrides ${overrides})
     file(WRITE "${work}/lintian-overrides" "${overrides}")
     file(RENAME "${work}/lintian-overrides" "${work}/${arg_PACKAGE}")

@@ -297,20 +297,24 @@ list(REMOVE_DUPLICATES built_using)
 list(REMOVE_DUPLICATES licences)
 
 if(STATIC)
-    set(linked "linked statically: it contains parts of the libraries below")
+    set(linked "linked statically: it contains parts of the libraries below,")
 else()
-    set(linked "linked against the shared libraries of the system, which it does not contain; it contains only the parts below, which the toolchain links into every program")
+    set(linked "linked against the system's shared libraries, which it does not
+contain: it contains only the parts below, which the toolchain links into
+every program,")
 endif()
 set(text "${RELEASE}, ${SYSTEM}: the notices of the libraries in ${PROGRAM}
 
 ${PROGRAM} is the project's own code, under the MIT licence in LICENSE,
-${linked},
+${linked}
 each under its own licence, whose text is quoted at the end. The parts are
 read from the linker's map of this build, and each part's Debian package,
 source package and version from dpkg, as installed when it was built.
 
 ${notices}")
-if("glibc" IN_LIST ordered)
+# A program linked against the shared GNU C Library takes a changed one as
+# it is; a static one has to be linked anew.
+if(STATIC AND "glibc" IN_LIST ordered)
     string(APPEND text "Relinking with a changed GNU C Library
 
 The GNU Lesser General Public License lets you link ${PROGRAM} with your own
