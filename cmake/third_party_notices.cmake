@@ -314,6 +314,8 @@ source package and version from dpkg, as installed when it was built.
 ${notices}")
 # A program linked against the shared GNU C Library takes a changed one as
 # it is; a static one has to be linked anew.
+# The presets build into build/<preset>: this build's folder names its own.
+get_filename_component(preset "${BINARY_DIR}" NAME)
 if(STATIC AND "glibc" IN_LIST ordered)
     string(APPEND text "Relinking with a changed GNU C Library
 
@@ -325,12 +327,12 @@ ${RELEASE}-Source.tar.gz, holds everything else the program is made from:
    or keep it in a folder of its own, DIR.
 2. Unpack the source archive and, in its folder, run the README's set-up
    commands; with DIR, add it to the configure command:
-       cmake --preset default
-       cmake --build --preset default
+       cmake --preset ${preset}
+       cmake --build --preset ${preset}
    or
-       cmake --preset default \"-DCMAKE_EXE_LINKER_FLAGS=-B DIR -L DIR\"
-       cmake --build --preset default
-3. build/default/${PROGRAM} is then the program linked with your library.
+       cmake --preset ${preset} \"-DCMAKE_EXE_LINKER_FLAGS=-B DIR -L DIR\"
+       cmake --build --preset ${preset}
+3. build/${preset}/${PROGRAM} is then the program linked with your library.
 
 ")
 endif()
