@@ -7,6 +7,11 @@
         (folders rwxr-xr-x), carries one time, and comes in order of its
         name, folder by folder, whatever order the file system listed.
 
+    release_files.py notices FILE --compiler CXX [--relinking] TITLE=LIBRARY...
+        The notices name each library TITLE, the Debian source package and
+        version of the file LIBRARY that the compiler links, and quote its
+        licence; the relinking notice is there or not, as asked.
+
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
         The Debian package's files and control fields as the README lists
@@ -263,6 +268,43 @@ def deb(args):
     print(f"{package}: files, control fields and copyright checked")
 
 
+# What each library's notice must quote, by its heading.
+LICENCE_MARKS = {
+    "The GNU C Library (glibc)": ["GNU LESSER GENERAL PUBLIC LICENSE", "Version 2.1, February 1999"],
+    "The GNU C++ Library (libstdc++)": ["GNU GENERAL PUBLIC LICENSE", "GCC RUNTIME LIBRARY EXCEPTION"],
+    "The GCC low-level runtime library (libgcc)": ["GNU GENERAL PUBLIC LICENSE", "GCC RUNTIME LIBRARY EXCEPTION"],
+    "The MinGW-w64 runtime (mingw-w64-crt)": ["License: ZPL-2.1"],
+    "The MinGW-w64 POSIX threads library (winpthreads)": ["Files: mingw-w64-libraries/winpthreads/*"],
+}
+
+
+def notices(args):
+    """Each library, found by the compiler where it links it from, has its
+    notice: its heading, the Debian source package and version of that file,
+    and its licence's text."""
+    text = open(args.notices, encoding="utf-8").read()
+    for pair in args.libraries:
+        title, library = pair.split("=", 1)
+        if library == "libgcc.a":
+            path = run(args.compiler, "-print-libgcc-file-name")
+        else:
+            path = run(args.compiler, f"-print-file-name={library}")
+        source = source_of(path.decode().strip()).replace(" (= ", " ").rstrip(")")
+        notice = f"{title}\n  Licence: "
+        if notice not in text:
+            fail(f"{args.notices}: no notice of {title}")
+            continue
+        body = text.split(notice, 1)[1].split("\n\n", 1)[0]
+        if f"  Built from the Debian source package {source}\n" not in body:
+            fail(f"{args.notices}: {title} is not said to be built from {source}: {body[:300]!r}")
+        for mark in LICENCE_MARKS[title]:
+            if mark not in text:
+                fail(f"{args.notices}: the licence text of {title} ({mark!r}) is not quoted")
+    if args.relinking != ("Relinking with a changed GNU C Library\n" in text):
+        fail(f"{args.notices}: the relinking notice is {'missing' if args.relinking else 'there'}")
+    print(f"{args.notices}: {len(args.libraries)} libraries' notices checked")
+
+
 def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
@@ -274,6 +316,12 @@ def main():
     for option in ("version", "static", "readme", "license", "notices", "compiler"):
         p.add_argument("--" + option, required=True)
     p.set_defaults(run=deb)
+    p = commands.add_parser("notices")
+    p.add_argument("notices")
+    p.add_argument("--compiler", required=True)
+    p.add_argument("--relinking", action="store_true")
+    p.add_argument("libraries", nargs="+", metavar="TITLE=LIBRARY")
+    p.set_defaults(run=notices)
     args = parser.parse_args()
     args.run(args)
     if failures:
