@@ -3,15 +3,25 @@
 # project's files and the release's time (release_time.cmake):
 #
 #   share/man/man1/vector_demo.1.gz         the manual page, gzip -9n
-#   share/doc/vector-demo/copyright         LICENSE, in Debian's machine-readable format
+#   share/doc/vector-demo/copyright         LICENSE and the licences of the libraries
+#                                           in the program, in Debian's machine-readable
+#                                           format
 #   share/doc/vector-demo/changelog.Debian.gz
-#   share/doc/vector-demo/README.md
+#   share/doc/vector-demo/README.md.gz
+#   share/doc/vector-demo/THIRD-PARTY-NOTICES.gz
 #   share/lintian/overrides/vector-demo     what lintian reports by design, and why
 #
-#   vector_demo_debian_files(SOURCE_DIR <dir> WORK_DIR <dir> PAGE <file> PACKAGE <name>
-#       VERSION <version> MAINTAINER <name <address>> STATIC <bool>)
+# Documents go gzip -9n, as Debian's policy asks of those over 4 kB; the
+# copyright file stays as it is, as the policy asks. The installed program
+# loses its .comment section (the compilers' names), as dh_strip strips it.
 #
-# Called from the install script, so the files go where that install puts them.
+#   vector_demo_debian_files(SOURCE_DIR <dir> WORK_DIR <dir> PAGE <file>
+#       NOTICES_DIR <dir> OBJCOPY <program> PACKAGE <name> VERSION <version>
+#       MAINTAINER <name <address>> STATIC <bool>)
+#
+# NOTICES_DIR is where the program's link wrote its notices
+# (third_party_notices.cmake). Called from the install script, after the
+# program's own install, so the files go where that install puts them.
 
 include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
 
@@ -27,8 +37,10 @@ function(vector_demo_gzip input output)
 endfunction()
 
 # copyright-format 1.0 from LICENSE: its copyright line, and its text after
-# that line as the licence's text (Debian calls the MIT licence Expat).
-function(vector_demo_debian_copyright license output maintainer)
+# that line as the licence's text (Debian calls the MIT licence Expat); then
+# the program, which holds the libraries linked into it as well, under each
+# of their licences (NOTICES, the notices' debian.cmake).
+function(vector_demo_debian_copyright license output maintainer notices)
     file(STRINGS "${license}" lines ENCODING UTF-8)
     set(holder "")
     set(text "")
@@ -47,6 +59,25 @@ function(vector_demo_debian_copyright license output maintainer)
         message(FATAL_ERROR "vector_demo: ${license} has no line 'Copyright (c) ...' followed by the licence")
     endif()
     string(REGEX REPLACE "^ \\.\n" "" text "${text}")
+    include("${notices}")
+    if(third_party_libraries STREQUAL "")
+        set(program "")
+    else()
+        set(program
+            "Files: usr/bin/vector_demo\n"
+            "Copyright: ${holder}\n"
+            "           ${third_party_holders}\n"
+            "License: Expat and ${third_party_licences}\n"
+            "Comment: The installed program: the project's code, and the parts of the\n"
+            " libraries that it is linked with. THIRD-PARTY-NOTICES.gz beside this file\n"
+            " names each part, the Debian source package and version it was built from\n"
+            " and, for the GNU C Library, how to relink the program with another.\n"
+            "\n")
+    endif()
+    set(paragraphs "")
+    if(NOT third_party_paragraphs STREQUAL "")
+        set(paragraphs "\n${third_party_paragraphs}")
+    endif()
     file(WRITE "${output}"
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
         "Upstream-Name: vector_demo\n"
@@ -55,17 +86,25 @@ function(vector_demo_debian_copyright license output maintainer)
         "Files: *\n"
         "Copyright: ${holder}\n"
         "License: Expat\n"
-        "${text}")
+        "\n"
+        ${program}
+        "License: Expat\n"
+        "${text}"
+        ${paragraphs})
 endfunction()
 
 function(vector_demo_debian_files)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "SOURCE_DIR;WORK_DIR;PAGE;PACKAGE;VERSION;MAINTAINER;STATIC" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg ""
+        "SOURCE_DIR;WORK_DIR;PAGE;NOTICES_DIR;OBJCOPY;PACKAGE;VERSION;MAINTAINER;STATIC" "")
     set(work "${arg_WORK_DIR}")
     file(REMOVE_RECURSE "${work}")
     file(MAKE_DIRECTORY "${work}")
 
     vector_demo_gzip("${arg_PAGE}" "${work}/vector_demo.1.gz")
-    vector_demo_debian_copyright("${arg_SOURCE_DIR}/LICENSE" "${work}/copyright" "${arg_MAINTAINER}")
+    vector_demo_debian_copyright("${arg_SOURCE_DIR}/LICENSE" "${work}/copyright" "${arg_MAINTAINER}"
+        "${arg_NOTICES_DIR}/debian.cmake")
+    vector_demo_gzip("${arg_SOURCE_DIR}/README.md" "${work}/README.md.gz")
+    vector_demo_gzip("${arg_NOTICES_DIR}/THIRD-PARTY-NOTICES" "${work}/THIRD-PARTY-NOTICES.gz")
 
     # The changelog's one entry, dated at the release's time.
     vector_demo_release_time(time "${arg_SOURCE_DIR}")
@@ -90,12 +129,30 @@ function(vector_demo_debian_files)
             "# with nothing to find at start-up.\n"
             "${arg_PACKAGE}: statically-linked-binary\n")
     endif()
+    if(NOT arg_STATIC)
+        list(APPEND overrides
+            "# Linked against the shared C library, the program calls memcpy, memmove\n"
+            "# and memset unchecked where their sizes are known only as it runs (the\n"
+            "# vector's), which _FORTIFY_SOURCE cannot check; a build that is not\n"
+            "# optimised is not fortified at all.\n"
+            "${arg_PACKAGE}: hardening-no-fortify-functions [usr/bin/vector_demo]\n")
+    endif()
     string(JOIN "" overrides ${overrides})
     file(WRITE "${work}/lintian-overrides" "${overrides}")
     file(RENAME "${work}/lintian-overrides" "${work}/${arg_PACKAGE}")
 
     file(INSTALL "${work}/vector_demo.1.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/man/man1")
-    file(INSTALL "${work}/copyright" "${work}/changelog.Debian.gz" "${arg_SOURCE_DIR}/README.md"
+    file(INSTALL "${work}/copyright" "${work}/changelog.Debian.gz" "${work}/README.md.gz"
+            "${work}/THIRD-PARTY-NOTICES.gz"
         DESTINATION "${CMAKE_INSTALL_PREFIX}/share/doc/${arg_PACKAGE}")
     file(INSTALL "${work}/${arg_PACKAGE}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/lintian/overrides")
+
+    set(program "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/vector_demo")
+    if(NOT EXISTS "${program}" OR NOT arg_OBJCOPY)
+        message(FATAL_ERROR "vector_demo: no ${program}, or no objcopy to take its .comment out")
+    endif()
+    execute_process(COMMAND "${arg_OBJCOPY}" --remove-section=.comment "${program}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "vector_demo: objcopy --remove-section=.comment ${program} ended with '${status}'")
+    endif()
 endfunction()

@@ -2,7 +2,8 @@
 #
 #   program  the program
 #   page     the manual page                     (not on Windows)
-#   doc      the README and the licence
+#   doc      the README, the licence and the notices of the libraries in the
+#            program (THIRD-PARTY-NOTICES, written at its link)
 #   debian   the Debian package's own files      (only the deb package preset)
 #
 # `cmake --install` installs the first three. The packages, into
@@ -28,11 +29,11 @@ include(GNUInstallDirs)
 if(WIN32)
     # A zip of a Windows program: everything side by side.
     install(TARGETS vector_demo RUNTIME DESTINATION . COMPONENT program)
-    install(FILES README.md LICENSE DESTINATION . COMPONENT doc)
+    install(FILES README.md LICENSE ${VECTOR_DEMO_NOTICES} DESTINATION . COMPONENT doc)
 else()
     install(TARGETS vector_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(FILES ${VECTOR_DEMO_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT page)
-    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
+    install(FILES README.md LICENSE ${VECTOR_DEMO_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
 
     set(VECTOR_DEMO_DEBIAN_NAME vector-demo)  # Debian allows no _ in a package's name
     set(VECTOR_DEMO_MAINTAINER "vector_demo developers <vector_demo@example.org>")
@@ -43,6 +44,8 @@ else()
             SOURCE_DIR [[${PROJECT_SOURCE_DIR}]]
             WORK_DIR [[${PROJECT_BINARY_DIR}/debian]]
             PAGE [[${VECTOR_DEMO_PAGE}]]
+            NOTICES_DIR [[${VECTOR_DEMO_NOTICES_DIR}]]
+            OBJCOPY [[${CMAKE_OBJCOPY}]]
             PACKAGE ${VECTOR_DEMO_DEBIAN_NAME}
             VERSION ${debian_version}
             MAINTAINER [[${VECTOR_DEMO_MAINTAINER}]]

@@ -11,7 +11,9 @@
 # - the zip by Info-ZIP's zip -X (no extra fields: no owner, no local time
 #   beside the DOS time, which is taken in UTC);
 # - the Debian package by dpkg-deb, its Installed-Size counted from the files'
-#   sizes as dpkg-gencontrol counts it, not from the disk space they take;
+#   sizes as dpkg-gencontrol counts it, not from the disk space they take,
+#   and Built-Using naming the sources of the libraries that a static
+#   program holds (third_party_notices.cmake);
 # - the source archive: the files of HEAD's tree, as `git archive` gives them,
 #   whatever else the work tree holds, plus the file SOURCE_DATE_EPOCH, which
 #   holds the release's time for a build from it. In an unpacked source
@@ -137,6 +139,11 @@ function(vector_demo_repack_deb package work time)
     vector_demo_installed_size(size "${work}")
     file(READ "${work}/DEBIAN/control" control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${size}\n" control "${control}")
+    include("${CPACK_VECTOR_DEMO_BINARY_DIR}/third_party/debian.cmake")
+    if(NOT third_party_built_using STREQUAL "")
+        string(REPLACE "\nDescription: " "\nBuilt-Using: ${third_party_built_using}\nDescription: "
+            control "${control}")
+    endif()
     file(WRITE "${work}/DEBIAN/control" "${control}")
     vector_demo_normalise("${work}" ${time})
     file(REMOVE "${package}")

@@ -6,7 +6,9 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(system_dlls kernel32.dll user32.dll msvcrt.dll)
+# advapi32.dll: the stack protector's library (libssp) seeds its guard with
+# the system's random numbers.
+set(system_dlls kernel32.dll user32.dll msvcrt.dll advapi32.dll)
 
 execute_process(
     COMMAND ${OBJDUMP} -p ${PROGRAM}

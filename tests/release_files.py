@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""The release packages held against their documented form.
+
+    release_files.py entries PACKAGE...
+        Every entry of each tar.gz, zip and deb (its data) is owned by 0:0,
+        has the mode rw-r--r-- or, where the owner may execute, rwxr-xr-x
+        (folders rwxr-xr-x), carries one time, and comes in order of its
+        name, folder by folder, whatever order the file system listed.
+
+    release_files.py notices FILE --compiler CXX [--relinking] TITLE=LIBRARY...
+        The notices name each library TITLE, the Debian source package and
+        version of the file LIBRARY that the compiler links, and quote its
+        licence; the relinking notice is there or not, as asked.
+
+    release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
+                     --license FILE --notices FILE --compiler CXX
+        The Debian package's files and control fields as the README lists
+        them; Installed-Size as dpkg-gencontrol counts it; the documents
+        gzip -9n; the copyright file in Debian's machine-readable format,
+        read by python3-debian's parser, with the program's libraries and
+        their licences; Built-Using naming the sources of the C and C++
+        libraries that the compiler links statically.
+
+A tool that is missing skips the check: it prints "vector_demo: skipped:"
+and the reason, which CTest takes for a skip.
+"""
+
+import argparse
+import gzip
+import io
+import math
+import os
+import subprocess
+import sys
+import tarfile
+import zipfile
+
+SKIPPED = "vector_demo: skipped:"
+
+# The Debian package's files, as the README lists them.
+DEB_FILES = [
+    "./",
+    "./usr/",
+    "./usr/bin/",
+    "./usr/bin/vector_demo",
+    "./usr/share/",
+    "./usr/share/doc/",
+    "./usr/share/doc/vector-demo/",
+    "./usr/share/doc/vector-demo/README.md.gz",
+    "./usr/share/doc/vector-demo/THIRD-PARTY-NOTICES.gz",
+    "./usr/share/doc/vector-demo/changelog.Debian.gz",
+    "./usr/share/doc/vector-demo/copyright",
+    "./usr/share/lintian/",
+    "./usr/share/lintian/overrides/",
+    "./usr/share/lintian/overrides/vector-demo",
+    "./usr/share/man/",
+    "./usr/share/man/man1/",
+    "./usr/share/man/man1/vector_demo.1.gz",
+]
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message)
+
+
+def skip(reason):
+    print(f"{SKIPPED} {reason}")
+    sys.exit(1)
+
+
+def run(*command):
+    try:
+        return subprocess.run(command, check=True, capture_output=True).stdout
+    except FileNotFoundError:
+        skip(f"{command[0]} not found")
+
+
+def deb_data(package):
+    """The deb's data archive, as dpkg-deb gives it."""
+    return tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", package)))
+
+
+def name_order(name):
+    """GNU tar's --sort=name and dpkg-deb's order: folder by folder, each
+    folder's entries by their names' bytes."""
+    return [part.encode() for part in name.rstrip("/").split("/")]
+
+
+def check_tar_entries(package, archive):
+    members = archive.getmembers()
+    names = [m.name for m in members]
+    if names != sorted(names, key=name_order):
+        fail(f"{package}: entries not in order of their names: {names}")
+    for m in members:
+        if (m.uid, m.gid) != (0, 0):
+            fail(f"{package}: {m.name} is owned by {m.uid}:{m.gid}, not 0:0")
+        allowed = {0o755} if m.isdir() else {0o644, 0o755}
+        if not (m.isdir() or m.isfile()) or m.mode not in allowed:
+            fail(f"{package}: {m.name} has mode {m.mode:o} (type {m.type!r})")
+    times = {m.mtime for m in members}
+    if len(times) != 1:
+        fail(f"{package}: entries carry {len(times)} times, not one: {sorted(times)}")
+
+
+def check_zip_entries(package):
+    with zipfile.ZipFile(package) as archive:
+        infos = archive.infolist()
+    names = [i.filename for i in infos]
+    if names != sorted(names, key=lambda n: n.encode()):
+        fail(f"{package}: entries not in order of their names: {names}")
+    for i in infos:
+        mode = i.external_attr >> 16
+        if i.create_system != 3 or mode & 0o170000 != 0o100000 or mode & 0o7777 not in (0o644, 0o755):
+            fail(f"{package}: {i.filename} has mode {mode:o} (made on system {i.create_system})")
+    if len({i.date_time for i in infos}) != 1:
+        fail(f"{package}: entries carry more than one time")
+
+
+def entries(args):
+    for package in args.packages:
+        if package.endswith(".zip"):
+            check_zip_entries(package)
+        elif package.endswith(".deb"):
+            check_tar_entries(package, deb_data(package))
+        else:
+            with tarfile.open(package, "r:gz") as archive:
+                check_tar_entries(package, archive)
+        print(f"{package}: entries checked")
+
+
+def control_fields(package):
+    try:
+        from debian import deb822
+    except ImportError:
+        skip("python3's debian module not found (Debian: python3-debian)")
+    return deb822.Deb822(run("dpkg-deb", "--field", package).decode())
+
+
+def installed_size(data):
+    """Installed-Size as dpkg-gencontrol counts it: for each regular file and
+    symbolic link, its size in KiB rounded up (a hard link counted once);
+    1 for anything else, each folder and the top one included."""
+    size = 0
+    for m in data.getmembers():
+        if m.islnk():
+            continue
+        if m.isfile():
+            size += math.ceil(m.size / 1024)
+        elif m.issym():
+            size += math.ceil(len(m.linkname.encode()) / 1024)
+        else:
+            size += 1
+    return size
+
+
+def source_of(path):
+    """The Debian source package and version that PATH was built from."""
+    owner = run("dpkg", "-S", os.path.realpath(path)).decode().split(":")[0].split(",")[0]
+    return run("dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})", owner).decode()
+
+
+def check_gzip(package, data, name, expected):
+    raw = data.extractfile(name).read()
+    flags, mtime = raw[3], int.from_bytes(raw[4:8], "little")
+    if flags & 0x08 or mtime != 0:
+        fail(f"{package}: {name} is not gzip -n: it keeps a name or a time")
+    if raw[8] != 2:
+        fail(f"{package}: {name} is not gzip -9")
+    if gzip.decompress(raw) != expected:
+        fail(f"{package}: {name} is not its source gzipped")
+
+
+def check_copyright(package, text, license_file):
+    from debian import copyright as dep5
+
+    try:
+        parsed = dep5.Copyright(io.StringIO(text), strict=True)
+    except Exception as error:  # the parser's own errors, whatever their class
+        fail(f"{package}: the copyright file is not in the machine-readable format: {error}")
+        return
+    if not parsed.header.known_format():
+        fail(f"{package}: the copyright file's Format is {parsed.header.format}")
+    stanzas = {tuple(p.files): p for p in parsed.all_files_paragraphs()}
+    texts = {p.license.synopsis: p.license.text for p in parsed.all_license_paragraphs()}
+
+    # The project's licence: LICENSE after its copyright line, as Debian
+    # writes a licence's text.
+    lines = open(license_file, encoding="utf-8").read().splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("Copyright (c) ")) + 1
+    expat = "\n".join(lines[start:]).strip("\n")
+    if texts.get("Expat") != expat:
+        fail(f"{package}: the copyright file's Expat text is not LICENSE's: {texts.get('Expat')!r}")
+    if ("*",) not in stanzas or stanzas[("*",)].license.synopsis != "Expat":
+        fail(f"{package}: the copyright file has no 'Files: *' under Expat")
+
+    program = stanzas.get(("usr/bin/vector_demo",))
+    if program is None:
+        fail(f"{package}: the copyright file has no stanza for usr/bin/vector_demo")
+        return
+    names = program.license.synopsis.split(" and ")
+    wanted = ["Expat", "LGPL-2.1+", "GPL-3+ with GCC-exception-3.1 exception"]
+    if names != wanted:
+        fail(f"{package}: usr/bin/vector_demo is under {names}, not {wanted}")
+    for name in names:
+        body = texts.get(name)
+        if not body:
+            fail(f"{package}: the copyright file gives no text for the licence {name}")
+        elif body.startswith("\n") or body.split("\n")[0].strip() in ("", "."):
+            fail(f"{package}: the text of the licence {name} opens with an empty line")
+    exception = texts.get(wanted[2], "")
+    if "GCC RUNTIME LIBRARY EXCEPTION" not in exception or "No Weakening of GCC Copyleft" not in exception:
+        fail(f"{package}: the GCC Runtime Library Exception's text is not in the copyright file")
+    if "Free Software Foundation, Inc." not in program.copyright:
+        fail(f"{package}: usr/bin/vector_demo's Copyright names no Free Software Foundation")
+
+
+def deb(args):
+    package = args.package
+    fields = control_fields(package)
+    data = deb_data(package)
+    names = [m.name if not m.isdir() or m.name.endswith("/") else m.name + "/" for m in data.getmembers()]
+    names = ["./" if n in (".", "./") else (n if n.startswith("./") else "./" + n) for n in names]
+    if sorted(names) != sorted(DEB_FILES):
+        fail(f"{package}: holds {sorted(set(names) - set(DEB_FILES))} more and "
+             f"{sorted(set(DEB_FILES) - set(names))} fewer files than documented")
+
+    arch = run("dpkg", "--print-architecture").decode().strip()
+    expected = {
+        "Package": "vector-demo",
+        "Version": f"{args.version}-1",
+        "Architecture": arch,
+        "Maintainer": "vector_demo developers <vector_demo@example.org>",
+        "Installed-Size": str(installed_size(data)),
+        "Section": "misc",
+        "Priority": "optional",
+    }
+    if args.static == "ON":
+        libraries = [
+            run(args.compiler, "-print-file-name=libc.a"),
+            run(args.compiler, "-print-file-name=libstdc++.a"),
+            run(args.compiler, "-print-libgcc-file-name"),
+        ]
+        sources = []
+        for library in libraries:
+            source = source_of(library.decode().strip())
+            if source not in sources:
+                sources.append(source)
+        expected["Built-Using"] = ", ".join(sources)
+    for name, value in expected.items():
+        if fields.get(name) != value:
+            fail(f"{package}: control's {name} is {fields.get(name)!r}, not {value!r}")
+    known = set(expected) | {"Description"} | ({"Depends"} if args.static == "OFF" else set())
+    if set(fields) != known:
+        fail(f"{package}: control has the fields {sorted(fields)}, not {sorted(known)}")
+    if args.static == "OFF" and "libc6" not in fields.get("Depends", ""):
+        fail(f"{package}: linked against shared libraries, it does not depend on libc6")
+    if not fields.get("Description", "").startswith("show insertion into and erasure from a growable array\n"):
+        fail(f"{package}: control's Description is {fields.get('Description')!r}")
+
+    doc = "./usr/share/doc/vector-demo/"
+    check_gzip(package, data, doc + "README.md.gz", open(args.readme, "rb").read())
+    check_gzip(package, data, doc + "THIRD-PARTY-NOTICES.gz", open(args.notices, "rb").read())
+    copyright_text = data.extractfile(doc + "copyright").read().decode("utf-8")
+    check_copyright(package, copyright_text, args.license)
+    print(f"{package}: files, control fields and copyright checked")
+
+
+# What each library's notice must quote, by its heading.
+LICENCE_MARKS = {
+    "The GNU C Library (glibc)": ["GNU LESSER GENERAL PUBLIC LICENSE", "Version 2.1, February 1999"],
+    "The GNU C++ Library (libstdc++)": ["GNU GENERAL PUBLIC LICENSE", "GCC RUNTIME LIBRARY EXCEPTION"],
+    "The GCC low-level runtime library (libgcc)": ["GNU GENERAL PUBLIC LICENSE", "GCC RUNTIME LIBRARY EXCEPTION"],
+    "The MinGW-w64 runtime (mingw-w64-crt)": ["License: ZPL-2.1"],
+    "The MinGW-w64 POSIX threads library (winpthreads)": ["Files: mingw-w64-libraries/winpthreads/*"],
+}
+
+
+def notices(args):
+    """Each library, found by the compiler where it links it from, has its
+    notice: its heading, the Debian source package and version of that file,
+    and its licence's text."""
+    text = open(args.notices, encoding="utf-8").read()
+    for pair in args.libraries:
+        title, library = pair.split("=", 1)
+        if library == "libgcc.a":
+            path = run(args.compiler, "-print-libgcc-file-name")
+        else:
+            path = run(args.compiler, f"-print-file-name={library}")
+        source = source_of(path.decode().strip()).replace(" (= ", " ").rstrip(")")
+        notice = f"{title}\n  Licence: "
+        if notice not in text:
+            fail(f"{args.notices}: no notice of {title}")
+            continue
+        body = text.split(notice, 1)[1].split("\n\n", 1)[0]
+        if f"  Built from the Debian source package {source}\n" not in body:
+            fail(f"{args.notices}: {title} is not said to be built from {source}: {body[:300]!r}")
+        for mark in LICENCE_MARKS[title]:
+            if mark not in text:
+                fail(f"{args.notices}: the licence text of {title} ({mark!r}) is not quoted")
+    if args.relinking != ("Relinking with a changed GNU C Library\n" in text):
+        fail(f"{args.notices}: the relinking notice is {'missing' if args.relinking else 'there'}")
+    print(f"{args.notices}: {len(args.libraries)} libraries' notices checked")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    commands = parser.add_subparsers(dest="command", required=True)
+    p = commands.add_parser("entries")
+    p.add_argument("packages", nargs="+")
+    p.set_defaults(run=entries)
+    p = commands.add_parser("deb")
+    p.add_argument("package")
+    for option in ("version", "static", "readme", "license", "notices", "compiler"):
+        p.add_argument("--" + option, required=True)
+    p.set_defaults(run=deb)
+    p = commands.add_parser("notices")
+    p.add_argument("notices")
+    p.add_argument("--compiler", required=True)
+    p.add_argument("--relinking", action="store_true")
+    p.add_argument("libraries", nargs="+", metavar="TITLE=LIBRARY")
+    p.set_defaults(run=notices)
+    args = parser.parse_args()
+    args.run(args)
+    if failures:
+        sys.exit(f"{len(failures)} check(s) failed")
+
+
+if __name__ == "__main__":
+    main()
