@@ -227,7 +227,8 @@ def deb(args):
         fail(f"{package}: holds {sorted(set(names) - set(DEB_FILES))} more and "
              f"{sorted(set(DEB_FILES) - set(names))} fewer files than documented")
 
-    arch = run("dpkg", "--print-architecture").decode().strip()
+    # The build's own, for a cross-build; otherwise the build machine's.
+    arch = args.architecture or run("dpkg", "--print-architecture").decode().strip()
     expected = {
         "Package": "vector-demo",
         "Version": f"{args.version}-1",
@@ -315,6 +316,7 @@ def main():
     p.add_argument("package")
     for option in ("version", "static", "readme", "license", "notices", "compiler"):
         p.add_argument("--" + option, required=True)
+    p.add_argument("--architecture", default="")
     p.set_defaults(run=deb)
     p = commands.add_parser("notices")
     p.add_argument("notices")
