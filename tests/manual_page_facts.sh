@@ -11,9 +11,12 @@
 #   /dev/full fails, with the line that it writes to standard error then.
 # mandoc -T lint and lintian accept a page that is wrong in all of these.
 #
-#   manual_page_facts.sh <page> <program> <report.utf8> <groff> <work folder>
+#   manual_page_facts.sh <page> <program> <report.utf8> <groff> <work folder> [<emulator>]
+#
+# The emulator, with its arguments split at spaces, runs a program built for
+# another machine.
 
-page=$1 program=$2 fixture=$3 groff=$4 work=$5
+page=$1 program=$2 fixture=$3 groff=$4 work=$5 emulator=${6-}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -95,9 +98,11 @@ if LC_ALL=C grep -n '[^ -~]' "$work/report.latin" >&2; then
 fi
 
 # The statuses and the failure's line, as the program gives them.
-timeout 10 "$program" </dev/null >/dev/null
+# shellcheck disable=SC2086 # the emulator's words
+timeout 10 $emulator "$program" </dev/null >/dev/null
 ends=$?
-timeout 10 "$program" </dev/null >/dev/full 2>"$work/full.err"
+# shellcheck disable=SC2086
+timeout 10 $emulator "$program" </dev/null >/dev/full 2>"$work/full.err"
 fails=$?
 fails_line=$(sed 's/: [^:]*$//' "$work/full.err")
 name=$(basename "$program")
