@@ -1,0 +1,75 @@
+#!/bin/sh
+# The manual page reads the same in every reader and every locale: groff as
+# man-db runs it (-k, the device that the locale names), mandoc, and man-db's
+# man itself, each under LANG=C and under LANG=C.UTF-8. man runs both on the
+# file (man -l) and from a manual tree of its own whose cat folder keeps one
+# formatted copy for every locale, read in either order. Each reader's
+# typography (dashes, quotes, hyphenation, line breaks, bold) is set aside;
+# the words must be the same, and no reader may show a character it cannot
+# (mandoc's <?>) or anything outside ASCII but that typography.
+#
+#   manual_page_alike.sh <page> <work folder> <groff> <mandoc> <man>
+
+page=$1 work=$2 groff=$3 mandoc=$4 man=$5
+rm -rf "$work" && mkdir -p "$work" || exit 1
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "manual page: $*" >&2; failed=1; }
+
+# Only what each reader is given: a fixed width, no pager, no user's
+# configuration or caches.
+clean() {
+    env -i PATH="$PATH" HOME="$work" MANWIDTH=80 MANPAGER=cat PAGER=cat "$@"
+}
+
+# render NAME LANG COMMAND...: the reader's output under LANG as $work/NAME.
+render() {
+    name=$1 lang=$2
+    shift 2
+    clean LANG="$lang" "$@" >"$work/$name.raw" 2>"$work/$name.err" </dev/null ||
+        fail "$name: $* failed: $(cat "$work/$name.err")"
+    if [ -s "$work/$name.err" ]; then
+        fail "$name: $* warned: $(cat "$work/$name.err")"
+    fi
+    # Bold and underline by overstriking, the header's and footer's lines
+    # (each reader titles the page its own way), then each typographic
+    # character as ASCII, hyphens and dashes dropped, so that hyphenation
+    # and line breaks do not count: one word a line.
+    LC_ALL=C.UTF-8 sed 's/.\x08//g' "$work/$name.raw" >"$work/$name.text"
+    LC_ALL=C sed -e '/[^ ]/!d' "$work/$name.text" | sed -e '1d;$d' \
+        -e 's/\xe2\x80\x94/-/g; s/\xe2\x80\x93/-/g; s/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g' \
+        -e "s/\\xe2\\x80\\x98/'/g; s/\\xe2\\x80\\x99/'/g; s/\`/'/g" \
+        -e 's/\xe2\x80\x9c/"/g; s/\xe2\x80\x9d/"/g' \
+        -e 's/\s*$//' | sed -e ':a' -e '/-$/{N;s/-\n\s*//;ba' -e '}' -e 's/-//g' |
+        tr -s ' \t' '\n\n' | sed '/^$/d' >"$work/$name.words"
+    if grep -n '<?>' "$work/$name.text" >&2; then
+        fail "$name: characters that the reader cannot show"
+    fi
+    if LC_ALL=C grep -n '[^ -~]' "$work/$name.words" >&2; then
+        fail "$name: characters outside ASCII, beyond the typography"
+    fi
+}
+
+render groff-C C "$groff" -k -mandoc -Tascii "$page"
+render groff-UTF-8 C.UTF-8 "$groff" -k -mandoc -Tutf8 "$page"
+render mandoc-C C "$mandoc" "$page"
+render mandoc-UTF-8 C.UTF-8 "$mandoc" "$page"
+render man-l-C C "$man" -l "$page"
+render man-l-UTF-8 C.UTF-8 "$man" -l "$page"
+
+# man from a tree of its own, where it keeps the page it formats in cat1 and
+# shows that copy in the other locale.
+for order in "C C.UTF-8" "C.UTF-8 C"; do
+    tree=$work/man-${order% *}-first
+    mkdir -p "$tree/man1" "$tree/cat1" && cp "$page" "$tree/man1/vector_demo.1" || exit 1
+    for lang in $order; do
+        render "man-${order% *}-first-$lang" "$lang" env MANPATH="$tree" "$man" vector_demo
+    done
+done
+
+for words in "$work"/*.words; do
+    [ "$words" = "$work/groff-C.words" ] && continue
+    diff -u "$work/groff-C.words" "$words" >&2 ||
+        fail "$(basename "$words" .words) reads otherwise than groff in the C locale"
+done
+[ "$failed" = 0 ]
