@@ -19,7 +19,9 @@ enum { kReportSize = 282, kPage = 4096, kLine = 64 };
 
 static int fail(const char* message)
 {
-    (void)write(STDERR_FILENO, message, strlen(message));
+    // The status says it failed; a message that cannot be written adds nothing.
+    const ssize_t written = write(STDERR_FILENO, message, strlen(message));
+    (void)written;
     return 3;
 }
 
