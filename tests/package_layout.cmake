@@ -1,31 +1,22 @@
-# Makes the release archive ARCHIVE of a build with CPack (CPACK, the build's
-# CONFIG) into the folder WORK, emptied first, and checks its format and its
-# layout rather than a list of everything in it:
+# Checks the release archive ARCHIVE that CPack made into the folder PACKAGES
+# (make_packages.cmake), its format and its layout rather than a list of
+# everything in it, unpacking it into the folder WORK, emptied first:
 #
 # - format: a .tar.gz starts as gzip does, a .zip as a zip does;
 # - layout: it unpacks to one folder, named as the archive without its
 #   extension, that holds each of FILES (paths relative to that folder), and
 #   every file in it sits in a folder where one of FILES sits.
 #
-#   cmake -DCPACK=<path> -DCONFIG=<file> -DWORK=<dir> -DARCHIVE=<name>
-#         "-DFILES=<path>;..." -P package_layout.cmake
+#   cmake -DPACKAGES=<dir> -DWORK=<dir> -DARCHIVE=<name> "-DFILES=<path>;..."
+#         -P package_layout.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
-execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${WORK}
-    INPUT_FILE /dev/null
-    OUTPUT_VARIABLE packed
-    ERROR_VARIABLE packed
-    RESULT_VARIABLE status
-    TIMEOUT 240)
-if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "cpack ended with '${status}':\n${packed}")
-endif()
-set(archive ${WORK}/${ARCHIVE})
+set(archive ${PACKAGES}/${ARCHIVE})
 if(NOT EXISTS ${archive})
-    file(GLOB made RELATIVE ${WORK} ${WORK}/*)
-    message(FATAL_ERROR "cpack made no ${ARCHIVE}, but: ${made}\n${packed}")
+    file(GLOB made RELATIVE ${PACKAGES} ${PACKAGES}/*)
+    message(FATAL_ERROR "cpack made no ${ARCHIVE}, but: ${made}")
 endif()
 
 if(ARCHIVE MATCHES "\\.tar\\.gz$")
