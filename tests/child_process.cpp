@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,8 +59,9 @@ constexpr const char* kSetupSteps[] = {"a session of its own",
 // In the child, after fork: only async-signal-safe calls until exec. A step
 // that fails is reported on `report`, which exec closes.
 [[noreturn]] void become(const std::string& program, const ChildSetup& setup, char* const argv[],
-                         int report)
+                         int report, pid_t parent)
 {
+    die_with(parent);
     // Above the standard numbers, where no descriptor below replaces it.
     report = fcntl(report, F_DUPFD_CLOEXEC, 10);
     if (report < 0) {
@@ -127,6 +129,15 @@ constexpr const char* kSetupSteps[] = {"a session of its own",
 
 }  // namespace
 
+void die_with(pid_t parent)
+{
+    // Kept across exec. A parent that ended before the call left the child to
+    // another, and no signal would come: getppid tells.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+        _exit(127);
+    }
+}
+
 pid_t start(const std::string& program, const ChildSetup& setup)
 {
     std::vector<std::string> words{program};
@@ -142,6 +153,7 @@ pid_t start(const std::string& program, const ChildSetup& setup)
     if (pipe2(report, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(report[0]);
@@ -149,7 +161,7 @@ pid_t start(const std::string& program, const ChildSetup& setup)
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        become(program, setup, argv.data(), report[1]);
+        become(program, setup, argv.data(), report[1], parent);
     }
     close(report[1]);
 

@@ -451,9 +451,11 @@ protected:
         test::ChildSetup setup = new_run();
         setup.own_process_group = true;
         setup.foreground_job = foreground;
+        const pid_t test_process = getpid();
         shell_ = fork();
         ASSERT_GE(shell_, 0);
         if (shell_ == 0) {
+            test::die_with(test_process);  // and its job with it
             act_as_shell(terminal_, setup, events_.write_end, commands_.read_end);
         }
         events_.close_write_end();
