@@ -79,7 +79,7 @@ protected:
     // is in.
     void start_and_read_report_only(const test::ChildSetup& setup)
     {
-        child_ = test::start(kProgram, setup);
+        child_ = test::start(program_, setup);
         ended_ = false;
         read_report();
     }
@@ -164,6 +164,7 @@ protected:
         EXPECT_EQ(test::read_all(errors_->read_end, 1s), "");
     }
 
+    std::string program_ = kProgram;
     int keyboard_ = -1;  // the master side, where a terminal emulator types
     int terminal_ = -1;  // the slave side, the program's standard input
     termios found_{};
@@ -237,6 +238,16 @@ TEST_F(AtATerminal, AKeyTypedBeforeTheWaitEndsItAtOnce)
     ASSERT_TRUE(status) << "the key typed ahead was lost: the program still waited";
     EXPECT_TRUE(test::exited_with(status, 0)) << "wait status " << *status;
     expect_terminal_as_found();
+}
+
+// A SIGCONT as the wait takes the terminal's settings, before it has them:
+// its handler does not run then, and so cannot take the single-key settings
+// for the found ones, which the key would then leave the terminal in.
+TEST_F(AtATerminal, AContinueSignalAsTheSettingsAreTakenLeavesThemAsFound)
+{
+    program_ = VECTOR_DEMO_CONTINUE_IN_TCGETATTR_PATH;
+    start_and_read_report();
+    expect_key_to_end_the_run();
 }
 
 // vector_demo </dev/pts/N: standard input is a terminal, but not the
