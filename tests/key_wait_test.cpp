@@ -37,6 +37,15 @@ const std::string kProgram = VECTOR_DEMO_PATH;
 
 using test::same_settings;
 
+// The signal's name without its SIG, as the tests are named.
+std::string signal_name(int signal_number)
+{
+    if (signal_number >= SIGRTMIN) {
+        return "RTMIN_plus_" + std::to_string(signal_number - SIGRTMIN);
+    }
+    return sigabbrev_np(signal_number);
+}
+
 // A terminal as a shell leaves it (echo, line editing and signal keys on), with
 // the program started on it and its report read.
 class AtATerminal : public testing::Test {
@@ -120,6 +129,22 @@ protected:
         siginfo_t state{};
         return waitid(P_PID, static_cast<id_t>(child_), &state, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                state.si_pid == 0;
+    }
+
+    // How the program ended, for a test that finds it ended too soon.
+    [[nodiscard]] std::string how_it_ended() const
+    {
+        siginfo_t state{};
+        if (waitid(P_PID, static_cast<id_t>(child_), &state, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            return std::string(": waitid failed: ") + std::strerror(errno);
+        }
+        if (state.si_pid == 0) {
+            return ": it has not ended";
+        }
+        if (state.si_code == CLD_EXITED) {
+            return ": it exited with " + std::to_string(state.si_status);
+        }
+        return ": it was killed by " + signal_name(state.si_status);
     }
 
     [[nodiscard]] bool waits_with_echo_off() const
@@ -211,7 +236,7 @@ TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
 
     start_and_read_report();
     std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(still_waits()) << "ended without a key";
+    ASSERT_TRUE(still_waits()) << "ended without a key" << how_it_ended();
 
     ASSERT_EQ(write(keyboard_, "k", 1), 1);
     rusage usage{};
@@ -297,14 +322,6 @@ std::vector<int> catchable_ending_signals()
     return ending;
 }
 
-std::string signal_name(int signal_number)
-{
-    if (signal_number >= SIGRTMIN) {
-        return "RTMIN_plus_" + std::to_string(signal_number - SIGRTMIN);
-    }
-    return sigabbrev_np(signal_number);
-}
-
 INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, EndingSignal,
                          testing::ValuesIn(catchable_ending_signals()),
                          [](const testing::TestParamInfo<int>& param) {
@@ -319,7 +336,7 @@ TEST_F(AtATerminal, SignalsIgnoredAtStartStayIgnored)
     ASSERT_EQ(kill(child_, SIGINT), 0);
     ASSERT_EQ(kill(child_, SIGTERM), 0);
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(still_waits()) << "an ignored signal ended the wait";
+    ASSERT_TRUE(still_waits()) << "an ignored signal ended the wait" << how_it_ended();
     expect_key_to_end_the_run();
 }
 
@@ -600,7 +617,7 @@ TEST_P(StopSignalInAnOrphanedGroup, LeavesTheWaitAsItWas)
     start_and_read_report();
     ASSERT_EQ(kill(child_, GetParam()), 0);
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(still_waits()) << "the signal ended the wait";
+    ASSERT_TRUE(still_waits()) << "the signal ended the wait" << how_it_ended();
     ASSERT_TRUE(waits_with_echo_off()) << "the terminal was left switched back";
     expect_key_to_end_the_run();
 }
