@@ -10,9 +10,10 @@
 
 #include <csignal>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's name for tcgetattr itself
 extern "C" int __real_tcgetattr(int descriptor, termios* settings);
 
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name that --wrap gives.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the linker gives tcgetattr's callers
 extern "C" int __wrap_tcgetattr(int descriptor, termios* settings)
 {
     static bool raised = false;

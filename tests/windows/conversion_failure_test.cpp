@@ -31,8 +31,8 @@ Function system_function(const char* name)
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
 }
 
-int WINAPI multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int size,
-                                   LPWSTR wide, int wide_size)
+int WINAPI multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int size, LPWSTR wide,
+                                   int wide_size)
 {
     if (++g_multi_byte_calls == g_failing_multi_byte_call) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -43,9 +43,8 @@ int WINAPI multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int 
     return real(code_page, flags, text, size, wide, wide_size);
 }
 
-int WINAPI wide_char_to_multi_byte(UINT code_page, DWORD flags, LPCWCH wide, int size,
-                                   LPSTR text, int text_size, LPCCH default_char,
-                                   LPBOOL used_default_char)
+int WINAPI wide_char_to_multi_byte(UINT code_page, DWORD flags, LPCWCH wide, int size, LPSTR text,
+                                   int text_size, LPCCH default_char, LPBOOL used_default_char)
 {
     if (++g_wide_char_calls == g_failing_wide_char_call) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -114,12 +113,13 @@ TEST_P(AFailedConversion, LeavesQuestionMarksForTheBytesOfItsBlockThatNeedConver
     EXPECT_EQ(oem.back(), '\x01') << "written past the terminating NUL";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemConversions, AFailedConversion,
-    testing::Values(Failure{"ToWideCharactersInTheFirstBlock", 1, 0, 0},
-                    Failure{"ToWideCharactersInTheLastBlock", 4, 0, 3},
-                    Failure{"To866InTheSecondBlock", 0, 2, 1},
-                    Failure{"To866InTheLastBlock", 0, 4, 3}),
-    [](const testing::TestParamInfo<Failure>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(SystemConversions, AFailedConversion,
+                         testing::Values(Failure{"ToWideCharactersInTheFirstBlock", 1, 0, 0},
+                                         Failure{"ToWideCharactersInTheLastBlock", 4, 0, 3},
+                                         Failure{"To866InTheSecondBlock", 0, 2, 1},
+                                         Failure{"To866InTheLastBlock", 0, 4, 3}),
+                         [](const testing::TestParamInfo<Failure>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
