@@ -214,7 +214,7 @@ class AnyKey : public AtATerminal, public testing::WithParamInterface<Key> {};
 
 TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsFound)
 {
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     expect_key_to_end_the_run(GetParam().bytes);
 }
 
@@ -234,7 +234,7 @@ TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
     const int found_flags = fcntl(terminal_, F_GETFL);
     ASSERT_EQ(fcntl(terminal_, F_SETFL, found_flags | O_NONBLOCK), 0);
 
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(still_waits()) << "ended without a key" << how_it_ended();
 
@@ -271,7 +271,7 @@ TEST_F(AtATerminal, AKeyTypedBeforeTheWaitEndsItAtOnce)
 TEST_F(AtATerminal, AContinueSignalAsTheSettingsAreTakenLeavesThemAsFound)
 {
     program_ = VECTOR_DEMO_CONTINUE_IN_TCGETATTR_PATH;
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     expect_key_to_end_the_run();
 }
 
@@ -293,7 +293,7 @@ class EndingSignal : public AtATerminal, public testing::WithParamInterface<int>
 
 TEST_P(EndingSignal, RestoresTheTerminalAndEndsByThatSignal)
 {
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     ASSERT_EQ(kill(child_, GetParam()), 0);
 
     const std::optional<int> status = wait_for_end();
@@ -379,7 +379,7 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
     const LeakCheckOff leak_check_off;
     for (int run = 0; run < 12 && !HasFailure(); ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        start_and_read_report();
+        ASSERT_NO_FATAL_FAILURE(start_and_read_report());
         ASSERT_EQ(write(keyboard_, "k", 1), 1);
         // The moment comes within milliseconds of the key.
         const auto flood_ends = std::chrono::steady_clock::now() + 50ms;
@@ -614,7 +614,7 @@ class StopSignalInAnOrphanedGroup : public AtATerminal, public testing::WithPara
 
 TEST_P(StopSignalInAnOrphanedGroup, LeavesTheWaitAsItWas)
 {
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     ASSERT_EQ(kill(child_, GetParam()), 0);
     std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(still_waits()) << "the signal ended the wait" << how_it_ended();
