@@ -14,7 +14,10 @@
 #
 #     add_test(NAME <name> COMMAND ...) when every variable of NEEDS holds a
 #     tool that vector_demo_find_tool found; otherwise a test of that name that
-#     prints which tools are missing and is reported as skipped. Set further
+#     prints which tools are missing and is reported as skipped. The tools
+#     are looked for again each time the test runs, so one removed after
+#     configure skips the test too, with the same reason; the command then
+#     runs in the test's process, as it would on its own. Set further
 #     properties with set_tests_properties(<name> ...), as for any test.
 #
 # Either way the test is skipped when its output holds the text of
@@ -28,6 +31,22 @@
 # and fails, rather than pass, should the text ever differ.
 
 set(VECTOR_DEMO_SKIPPED "vector_demo: skipped:")
+
+# The shell script that a test with tools runs first: SKIPPED, then each tool's
+# path and the reason to give when it is missing, then --, then the command.
+set(_vector_demo_look_for_tools [[
+skipped=$1 missing=
+shift
+while [ "$1" != -- ]; do
+    [ -f "$1" ] && [ -x "$1" ] || missing="${missing:+$missing; }$2"
+    shift 2
+done
+shift
+if [ -n "$missing" ]; then
+    printf '%s %s\n' "$skipped" "$missing"
+    exit 0
+fi
+exec "$@"]])
 
 function(vector_demo_find_tool variable program)
     cmake_parse_arguments(PARSE_ARGV 2 tool "" PACKAGE "")
@@ -68,7 +87,40 @@ function(vector_demo_add_test)
         # Each argument as it came, the empty ones and those with a semicolon
         # too, which a plain ${test_COMMAND} would drop or split.
         set(call "add_test(NAME [==[${test_NAME}]==] COMMAND")
+        set(named_program OFF)
+        if(test_NEEDS)
+            # The tools are looked for again as the test runs: one removed
+            # since configure skips the test with the same reason. A shell
+            # looks, then becomes the test's command. A target's program,
+            # which CTest would otherwise find and run under the target's
+            # emulator, is named here, after the emulator.
+            string(APPEND call " sh -c [==[${_vector_demo_look_for_tools}]==] sh"
+                " [==[${VECTOR_DEMO_SKIPPED}]==]")
+            foreach(variable IN LISTS test_NEEDS)
+                get_property(reason GLOBAL PROPERTY vector_demo_tool_${variable})
+                string(APPEND call " [==[${${variable}}]==] [==[${reason}]==]")
+            endforeach()
+            string(APPEND call " --")
+            list(GET test_COMMAND 0 program)
+            if(TARGET "${program}")
+                get_target_property(type ${program} TYPE)
+                if(type STREQUAL "EXECUTABLE")
+                    get_target_property(emulator ${program} CROSSCOMPILING_EMULATOR)
+                    if(emulator)
+                        foreach(word IN LISTS emulator)
+                            string(APPEND call " [==[${word}]==]")
+                        endforeach()
+                    endif()
+                    string(APPEND call " [==[$<TARGET_FILE:${program}>]==]")
+                    set(named_program ON)
+                endif()
+            endif()
+        endif()
         foreach(argument IN LISTS test_COMMAND)
+            if(named_program)
+                set(named_program OFF)
+                continue()
+            endif()
             if(argument MATCHES "]==]")
                 message(FATAL_ERROR "${test_NAME}: an argument holds ']==]': ${argument}")
             endif()

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,8 +61,9 @@ constexpr const char* kSetupSteps[] = {"a session of its own",
 
 // In the child, after fork: only async-signal-safe calls until exec. A step
 // that fails is reported on `report`, which exec closes.
-[[noreturn]] void become(const ChildSetup& setup, char* const argv[], int report)
+[[noreturn]] void become(const ChildSetup& setup, char* const argv[], int report, pid_t parent)
 {
+    die_with(parent);
     // Above the standard numbers, where no descriptor below replaces it.
     report = fcntl(report, F_DUPFD_CLOEXEC, 10);
     if (report < 0) {
@@ -145,6 +147,15 @@ std::string program_errors(const std::string& errors)
     return std::regex_replace(errors, emulator_line, "");
 }
 
+void die_with(pid_t parent)
+{
+    // Kept across exec. A parent that ended before the call left the child to
+    // another, and no signal would come: getppid tells.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+        _exit(127);
+    }
+}
+
 pid_t start(const std::string& program, const ChildSetup& setup)
 {
     // A program of this build, cross-built, runs under the build's emulator;
@@ -167,6 +178,7 @@ pid_t start(const std::string& program, const ChildSetup& setup)
     if (pipe2(report, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(report[0]);
@@ -174,7 +186,7 @@ pid_t start(const std::string& program, const ChildSetup& setup)
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        become(setup, argv.data(), report[1]);
+        become(setup, argv.data(), report[1], parent);
     }
     close(report[1]);
 

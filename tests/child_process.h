@@ -48,7 +48,15 @@ std::string program_errors(const std::string& errors);
 
 // Starts `program` as set up; the caller's descriptors are not changed. Throws
 // std::runtime_error when the child cannot be set up or `program` not run.
+// The child dies with the caller, however the caller ends: a test that is
+// killed leaves nothing running.
 pid_t start(const std::string& program, const ChildSetup& setup);
+
+// In a process just forked from `parent` (the process that called fork, by
+// its ID taken before the call): has it killed when the thread that forked it
+// ends, and ends it at once should `parent` have ended already. Only
+// async-signal-safe calls.
+void die_with(pid_t parent);
 
 // Waits at most `limit` for the child to end and returns its wait status; a
 // child that has not ended by then is killed and nothing is returned. `usage`,

@@ -3,10 +3,12 @@
 // the test instead of running with something else.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -88,6 +90,42 @@ TEST(AChildThatCannotBeSetUp, FailsTheStart)
     setup.input = unused;
     EXPECT_THROW(test::start("/bin/true", setup), std::runtime_error);
     EXPECT_THROW(test::start("/nonexistent/program", {}), std::runtime_error);
+}
+
+// A test that is killed, or ends without waiting for its child: the child,
+// which would wait for a minute, is killed with it. Here the test is a process
+// of its own that starts the child, sends its ID and exits.
+TEST(AChildOfATestThatEnds, EndsWithIt)
+{
+    test::Pipe output;
+    const pid_t test_process = fork();
+    ASSERT_GE(test_process, 0);
+    if (test_process == 0) {
+        output.close_read_end();
+        test::ChildSetup setup;
+        setup.arguments = {"60"};
+        setup.output = output.write_end;
+        try {
+            const pid_t child = test::start("/bin/sleep", setup);
+            _exit(write(output.write_end, &child, sizeof child) == sizeof child ? 0 : 1);
+        } catch (const std::exception&) {
+            _exit(1);
+        }
+    }
+    output.close_write_end();
+    ASSERT_TRUE(test::exited_with(test::wait_for_end(test_process, 10s), 0));
+
+    pid_t child = -1;
+    const std::string sent = test::read_all(output.read_end, 10s, sizeof child);
+    ASSERT_EQ(sent.size(), sizeof child);
+    std::memcpy(&child, sent.data(), sizeof child);
+    // The child's output closes as it ends.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(test::read_all(output.read_end, 10s), "");
+    if (std::chrono::steady_clock::now() - started >= 10s) {
+        ADD_FAILURE() << "the child outlived the test that started it";
+        kill(child, SIGKILL);
+    }
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ const std::string kProgram = VECTOR_DEMO_PATH;
 
 using test::same_settings;
 
+// The signal's name without its SIG, as the tests are named.
+std::string signal_name(int signal_number)
+{
+    if (signal_number >= SIGRTMIN) {
+        return "RTMIN_plus_" + std::to_string(signal_number - SIGRTMIN);
+    }
+    return sigabbrev_np(signal_number);
+}
+
 // A terminal as a shell leaves it (echo, line editing and signal keys on), with
 // the program started on it and its report read.
 class AtATerminal : public testing::Test {
@@ -80,7 +89,7 @@ protected:
     // is in.
     void start_and_read_report_only(const test::ChildSetup& setup)
     {
-        child_ = test::start(kProgram, setup);
+        child_ = test::start(program_, setup);
         ended_ = false;
         read_report();
     }
@@ -121,6 +130,22 @@ protected:
         siginfo_t state{};
         return waitid(P_PID, static_cast<id_t>(child_), &state, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                state.si_pid == 0;
+    }
+
+    // How the program ended, for a test that finds it ended too soon.
+    [[nodiscard]] std::string how_it_ended() const
+    {
+        siginfo_t state{};
+        if (waitid(P_PID, static_cast<id_t>(child_), &state, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            return std::string(": waitid failed: ") + std::strerror(errno);
+        }
+        if (state.si_pid == 0) {
+            return ": it has not ended";
+        }
+        if (state.si_code == CLD_EXITED) {
+            return ": it exited with " + std::to_string(state.si_status);
+        }
+        return ": it was killed by " + signal_name(state.si_status);
     }
 
     [[nodiscard]] bool waits_with_echo_off() const
@@ -165,6 +190,7 @@ protected:
         EXPECT_EQ(test::program_errors(test::read_all(errors_->read_end, 1s)), "");
     }
 
+    std::string program_ = kProgram;
     int keyboard_ = -1;  // the master side, where a terminal emulator types
     int terminal_ = -1;  // the slave side, the program's standard input
     termios found_{};
@@ -189,7 +215,7 @@ class AnyKey : public AtATerminal, public testing::WithParamInterface<Key> {};
 
 TEST_P(AnyKey, EndsTheWaitUnechoedAndLeavesTheTerminalAsFound)
 {
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     expect_key_to_end_the_run(GetParam().bytes);
 }
 
@@ -209,9 +235,9 @@ TEST_F(AtATerminal, NonBlockingInputStillWaitsIdleAndKeepsItsFlags)
     const int found_flags = fcntl(terminal_, F_GETFL);
     ASSERT_EQ(fcntl(terminal_, F_SETFL, found_flags | O_NONBLOCK), 0);
 
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(still_waits()) << "ended without a key";
+    ASSERT_TRUE(still_waits()) << "ended without a key" << how_it_ended();
 
     ASSERT_EQ(write(keyboard_, "k", 1), 1);
     rusage usage{};
@@ -240,6 +266,16 @@ TEST_F(AtATerminal, AKeyTypedBeforeTheWaitEndsItAtOnce)
     expect_terminal_as_found();
 }
 
+// A SIGCONT as the wait takes the terminal's settings, before it has them:
+// its handler does not run then, and so cannot take the single-key settings
+// for the found ones, which the key would then leave the terminal in.
+TEST_F(AtATerminal, AContinueSignalAsTheSettingsAreTakenLeavesThemAsFound)
+{
+    program_ = VECTOR_DEMO_CONTINUE_IN_TCGETATTR_PATH;
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
+    expect_key_to_end_the_run();
+}
+
 // vector_demo </dev/pts/N: standard input is a terminal, but not the
 // program's controlling terminal, where job control does not apply. The
 // program has it as its own all the same and waits for one key.
@@ -258,7 +294,7 @@ class EndingSignal : public AtATerminal, public testing::WithParamInterface<int>
 
 TEST_P(EndingSignal, RestoresTheTerminalAndEndsByThatSignal)
 {
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     const int sent = kill(child_, GetParam());
     if (sent != 0 && errno == EINVAL && test::emulated()) {
         GTEST_SKIP() << "qemu-user has no host signal to carry signal " << GetParam()
@@ -292,14 +328,6 @@ std::vector<int> catchable_ending_signals()
     return ending;
 }
 
-std::string signal_name(int signal_number)
-{
-    if (signal_number >= SIGRTMIN) {
-        return "RTMIN_plus_" + std::to_string(signal_number - SIGRTMIN);
-    }
-    return sigabbrev_np(signal_number);
-}
-
 INSTANTIATE_TEST_SUITE_P(FromAnotherProcess, EndingSignal,
                          testing::ValuesIn(catchable_ending_signals()),
                          [](const testing::TestParamInfo<int>& param) {
@@ -314,7 +342,7 @@ TEST_F(AtATerminal, SignalsIgnoredAtStartStayIgnored)
     ASSERT_EQ(kill(child_, SIGINT), 0);
     ASSERT_EQ(kill(child_, SIGTERM), 0);
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(still_waits()) << "an ignored signal ended the wait";
+    ASSERT_TRUE(still_waits()) << "an ignored signal ended the wait" << how_it_ended();
     expect_key_to_end_the_run();
 }
 
@@ -357,7 +385,7 @@ TEST_F(AtATerminal, ContinueSignalsAsTheWaitEndsLeaveTheTerminalAsFound)
     const LeakCheckOff leak_check_off;
     for (int run = 0; run < 12 && !HasFailure(); ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        start_and_read_report();
+        ASSERT_NO_FATAL_FAILURE(start_and_read_report());
         ASSERT_EQ(write(keyboard_, "k", 1), 1);
         // The moment comes within milliseconds of the key.
         const auto flood_ends = std::chrono::steady_clock::now() + 50ms;
@@ -457,9 +485,11 @@ protected:
         test::ChildSetup setup = new_run();
         setup.own_process_group = true;
         setup.foreground_job = foreground;
+        const pid_t test_process = getpid();
         shell_ = fork();
         ASSERT_GE(shell_, 0);
         if (shell_ == 0) {
+            test::die_with(test_process);  // and its job with it
             act_as_shell(terminal_, setup, events_.write_end, commands_.read_end);
         }
         events_.close_write_end();
@@ -590,10 +620,10 @@ class StopSignalInAnOrphanedGroup : public AtATerminal, public testing::WithPara
 
 TEST_P(StopSignalInAnOrphanedGroup, LeavesTheWaitAsItWas)
 {
-    start_and_read_report();
+    ASSERT_NO_FATAL_FAILURE(start_and_read_report());
     ASSERT_EQ(kill(child_, GetParam()), 0);
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(still_waits()) << "the signal ended the wait";
+    ASSERT_TRUE(still_waits()) << "the signal ended the wait" << how_it_ended();
     ASSERT_TRUE(waits_with_echo_off()) << "the terminal was left switched back";
     expect_key_to_end_the_run();
 }

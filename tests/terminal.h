@@ -21,15 +21,15 @@ inline bool same_settings(const termios& a, const termios& b)
 }
 
 // Waits at most `limit` for the terminal's echo to go off, as the program
-// switches it for the key; whether it did.
+// switches it for the key; whether it did. A terminal whose settings cannot
+// be read (one hung up, say) has not been switched.
 inline bool waits_with_echo_off(int terminal,
                                 std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     using namespace std::chrono_literals;
     for (auto waited = 0ms; waited < limit; waited += 5ms) {
         termios now{};
-        tcgetattr(terminal, &now);
-        if ((now.c_lflag & ECHO) == 0) {
+        if (tcgetattr(terminal, &now) == 0 && (now.c_lflag & ECHO) == 0) {
             return true;
         }
         std::this_thread::sleep_for(5ms);

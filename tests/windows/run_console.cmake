@@ -107,8 +107,24 @@ function(read_screen result)
     set(${result} "${screen}" PARENT_SCOPE)
 endfunction()
 
+# The server is a daemon, not this script's child: CTest, ending a test on its
+# time-out, kills the test's processes and not the server. So the server's
+# first window watches this script's process (the parent of the shell here)
+# and, once it has gone, removes the socket's folder and ends the server, its
+# parent, and the program with it. Ended with the server, the watch leaves
+# nothing either.
+execute_process(COMMAND sh -c "echo $PPID"
+    OUTPUT_VARIABLE script_process OUTPUT_STRIP_TRAILING_WHITESPACE)
+# A shell script without semicolons, which would split it into CMake's list
+# items.
+string(CONCAT watch "while kill -0 ${script_process} 2>/dev/null\ndo sleep 0.2\ndone\n"
+    "rm -rf '${socket_folder}'\nkill $PPID")
 file(REMOVE ${status_file})
-run_tmux(new-session -d -s vector_demo -x 80 -y 24 "${command_line}")
+run_tmux(new-session -d -s vector_demo -n watch -x 80 -y 24 "${watch}")
+if(NOT tmux_status STREQUAL "0")
+    fail("tmux cannot start: ${tmux_errors}")
+endif()
+run_tmux(new-window -t vector_demo -n program "${command_line}")
 if(NOT tmux_status STREQUAL "0")
     fail("tmux cannot start the program: ${tmux_errors}")
 endif()
