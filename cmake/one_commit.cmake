@@ -37,14 +37,8 @@ function(vector_demo_check_one_commit source_dir)
             "gives the release's time, the last commit's. "
             "Install git (apt-get install git), or pack from an unpacked source archive. ${again}")
     endif()
-    execute_process(
-        COMMAND "${git}" -C "${source_dir}" rev-parse --show-toplevel
-        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE status)
-    if(status EQUAL 0)
-        file(REAL_PATH "${top}" top)
-    endif()
-    file(REAL_PATH "${source_dir}" real_source_dir)
-    if(NOT status EQUAL 0 OR NOT top STREQUAL real_source_dir)
+    vector_demo_is_git_top(own_history "${git}" "${source_dir}")
+    if(NOT own_history)
         message(FATAL_ERROR "vector_demo: no release from ${source_dir}: no git history there, "
             "and no file ${VECTOR_DEMO_RELEASE_TIME_FILE} of an unpacked source archive. "
             "Pack a release from a git clone of its commit (git gives its time, or SOURCE_DATE_EPOCH), "

@@ -21,9 +21,9 @@
 # bytes, and each run writes the build record vector_demo-1.0.0.buildinfo and
 # SHA256SUMS for the release's files in the folder (release_files.cmake).
 # Every package run refuses, before it writes anything, sources that are not
-# one commit (one_commit.cmake). The windows preset reads the Windows build's
-# configuration through cpack_config.cmake, which says to run the windows
-# workflow first where there is none.
+# one commit (one_commit.cmake). Each package preset reads its build's
+# configuration through cpack_config.cmake, which says which workflow to run
+# first where there is none.
 
 include(GNUInstallDirs)
 if(WIN32)
@@ -92,8 +92,9 @@ endif()
 
 # The source archive: HEAD's files, and the release's time. CPack copies the
 # source tree bar the build folders; release_packages.cmake puts HEAD's files,
-# as git archive gives them, in the place of that copy. CPack writes these patterns into its configuration file
-# as they stand, and reads them back: hence the backslashes twice over.
+# as git archive gives them, in the place of that copy. CPack writes these
+# patterns into its configuration file as they stand, and reads them back:
+# hence the backslashes twice over.
 set(CPACK_SOURCE_GENERATOR TGZ)
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\\\\\1" source "${PROJECT_SOURCE_DIR}")
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\\\\\1" binary "${PROJECT_BINARY_DIR}")

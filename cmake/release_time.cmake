@@ -16,6 +16,12 @@
 #   vector_demo_find_git(<variable>)
 #
 # git on the PATH, or <variable>-NOTFOUND.
+#
+#   vector_demo_is_git_top(<variable> <git> <source-dir>)
+#
+# ON when <source-dir> is the top of a git work tree, its own history, and
+# OFF otherwise: a folder without git, or one that merely lies in another
+# work tree.
 
 set(VECTOR_DEMO_RELEASE_TIME_FILE SOURCE_DATE_EPOCH)
 
@@ -24,6 +30,21 @@ function(vector_demo_find_git variable)
     find_program(${variable} git NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH
         NO_CMAKE_SYSTEM_PATH NO_CMAKE_INSTALL_PREFIX)
     set(${variable} "${${variable}}" PARENT_SCOPE)
+endfunction()
+
+function(vector_demo_is_git_top variable git source_dir)
+    set(${variable} OFF PARENT_SCOPE)
+    execute_process(
+        COMMAND "${git}" -C "${source_dir}" rev-parse --show-toplevel
+        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+        RESULT_VARIABLE status)
+    if(status EQUAL 0)
+        file(REAL_PATH "${top}" top)
+        file(REAL_PATH "${source_dir}" real_source_dir)
+        if(top STREQUAL real_source_dir)
+            set(${variable} ON PARENT_SCOPE)
+        endif()
+    endif()
 endfunction()
 
 function(vector_demo_release_time variable source_dir)
@@ -43,21 +64,15 @@ function(vector_demo_release_time variable source_dir)
             set(reason "git not found (Debian: git), so the last commit's time in ${source_dir} is not read")
         else()
             # The history of these sources, not of a work tree they lie in.
-            execute_process(
-                COMMAND "${git}" -C "${source_dir}" rev-parse --show-toplevel
-                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-                RESULT_VARIABLE status)
-            if(status EQUAL 0)
-                file(REAL_PATH "${top}" top)
-                file(REAL_PATH "${source_dir}" real_source_dir)
-                if(top STREQUAL real_source_dir)
-                    execute_process(
-                        COMMAND "${git}" -C "${source_dir}" log -1 --format=%ct
-                        OUTPUT_VARIABLE time
-                        OUTPUT_STRIP_TRAILING_WHITESPACE
-                        ERROR_QUIET
-                        RESULT_VARIABLE status)
-                endif()
+            vector_demo_is_git_top(own_history "${git}" "${source_dir}")
+            set(status 1)
+            if(own_history)
+                execute_process(
+                    COMMAND "${git}" -C "${source_dir}" log -1 --format=%ct
+                    OUTPUT_VARIABLE time
+                    OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET
+                    RESULT_VARIABLE status)
             endif()
             if(NOT status EQUAL 0 OR time STREQUAL "")
                 set(time "")
