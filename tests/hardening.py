@@ -114,10 +114,9 @@ def main():
         if not re.search(r"^\s+GNU_RELRO\s", segments, re.MULTILINE):
             fail(f"{args.program}: no GNU_RELRO segment")
         dynamic = run(args.readelf, "--dynamic", "--wide", args.program)
-        if "(FLAGS" in dynamic and not re.search(r"\((FLAGS|FLAGS_1)\)\s+Flags:.*\b(BIND_NOW|NOW)\b", dynamic):
-            fail(f"{args.program}: its symbols are not resolved at start-up:\n{dynamic}")
-        if "There is no dynamic section" not in dynamic and "(FLAGS" not in dynamic:
-            fail(f"{args.program}: its dynamic section has no BIND_NOW:\n{dynamic}")
+        if "There is no dynamic section" not in dynamic and not re.search(
+                r"\(FLAGS(_1)?\)\s+(Flags:)?.*\b(BIND_NOW|NOW)\b", dynamic):
+            fail(f"{args.program}: its symbols are not resolved at start-up (no BIND_NOW):\n{dynamic}")
 
     print(f"{len(args.objects)} objects checked; the guard called from {', '.join(guarded)}")
     if failures:
