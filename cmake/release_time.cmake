@@ -4,7 +4,8 @@
 #
 #   vector_demo_release_time(<variable> <source-dir> [REASON <variable>])
 #
-# It is SOURCE_DATE_EPOCH when that is set; otherwise the time kept in the file
+# It is SOURCE_DATE_EPOCH when that is set, even to nothing; otherwise the time
+# kept in the file
 # SOURCE_DATE_EPOCH at the top of the sources, which the source archive
 # carries; otherwise the last commit's committer time, read with git. It is
 # read each time it is asked for, so a new commit or a new SOURCE_DATE_EPOCH
@@ -12,6 +13,14 @@
 # is empty and REASON's variable says which is missing: the git program, or
 # the history. There is never a time 0: the manual page then carries the
 # build's date, and no release is packed (cmake/one_commit.cmake).
+#
+# A time given, in SOURCE_DATE_EPOCH or in the file, is a plain decimal number
+# of seconds: digits only, no sign, space, fraction or leading zero, and no
+# later than the end of the year 9999, as GCC takes it; it is written as given
+# into the build record, the Debian changelog and the archives, and a shell
+# reads 010 as eight. Anything else, SOURCE_DATE_EPOCH set to nothing
+# included, which is no time and most likely a time that went missing, stops
+# the run with a message that names the value and where it came from.
 #
 #   vector_demo_find_git(<variable>)
 #
@@ -50,7 +59,7 @@ endfunction()
 function(vector_demo_release_time variable source_dir)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" REASON "")
     set(reason "")
-    if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
         set(time "$ENV{SOURCE_DATE_EPOCH}")
         set(origin "SOURCE_DATE_EPOCH")
     elseif(EXISTS "${source_dir}/${VECTOR_DEMO_RELEASE_TIME_FILE}")
@@ -80,8 +89,15 @@ function(vector_demo_release_time variable source_dir)
             endif()
         endif()
     endif()
-    if(NOT time STREQUAL "" AND NOT time MATCHES "^[0-9]+$")
-        message(FATAL_ERROR "vector_demo: the release time from ${origin} is not a number of seconds: '${time}'")
+    if(NOT origin STREQUAL "the last commit")
+        string(LENGTH "${time}" digits)
+        if(NOT time MATCHES "^(0|[1-9][0-9]*)$" OR digits GREATER 12
+                OR (digits EQUAL 12 AND time STRGREATER "253402300799"))
+            message(FATAL_ERROR "vector_demo: the release time from ${origin} is '${time}', "
+                "not a plain decimal number of seconds since 1970-01-01 00:00 UTC (such as 1796436000: "
+                "digits only, no sign, space, fraction or leading zero, at most 253402300799). "
+                "Give the time so, or unset SOURCE_DATE_EPOCH to take the last commit's.")
+        endif()
     endif()
     set(${variable} "${time}" PARENT_SCOPE)
     if(arg_REASON)

@@ -13,6 +13,10 @@
 #   does one whose middle peak of the five counted runs is over the memory
 #   target, although its least peak and the middle one of the first five
 #   runs after the callgrind run are within it;
+# - each figure is judged against its own target, 5.5 times the floor's
+#   instructions and 2.3 times its peak memory, set from the floor's figures
+#   run by run: 2.4 times the instructions passes, 5.6 times fails, and
+#   about 3.3 times the memory fails;
 # - a program that writes another report fails, at no more cost than the
 #   cheap one.
 #
@@ -70,6 +74,14 @@ figure()
     }' <<<"$out"
 }
 
+# between ROW LOW HIGH: the row's ratio, the program's figure over the
+# floor's, lies between LOW and HIGH, as the fixture was set to.
+between()
+{
+    awk -v program="$(figure "$1" 1)" -v floor="$(figure "$1" 2)" -v low="$2" -v high="$3" \
+        'BEGIN { exit !(floor > 0 && program / floor > low && program / floor < high) }'
+}
+
 # A program a little dearer than its floor: passes, each figure within
 # target and between once and twice the floor's.
 within()
@@ -124,10 +136,37 @@ run "$program in a caller's environment" "$program" \
 within "$program in a caller's environment" "$linked"
 [[ $(grep '^instructions ' <<<"$out") == "$clean" ]] ||
     failed "the instruction counts in a caller's environment are not those in the empty one"
+cheap_instructions=$(figure instructions 1) floor_instructions=$(figure instructions 2)
+cheap_peak=$(figure peak 1) floor_peak=$(figure peak 2)
 
 # The callgrind run spins: well over five and a half times the floor.
 run "instructions over" "$program" "0 200000" "$quiet" "$quiet" "$quiet" "$quiet" "$quiet" "$quiet"
 over_target "instructions over" instructions peak
+
+# Between the targets, set from the figures above: the instructions of one
+# spin from those of the run over, the memory a run adds from the cheap
+# run's peak, less the 128 KiB it touched. Just over the memory target and
+# within the instructions' passes, and just over the instructions' fails; so
+# does a peak between the two targets.
+spin=$(figure instructions 1)
+loops()
+{
+    awk -v ratio="$1" -v floor="$floor_instructions" -v cheap="$cheap_instructions" -v spin="$spin" \
+        'BEGIN { printf "%d\n", (ratio * floor - cheap) / ((spin - cheap) / 200000) }'
+}
+run "instructions 2.4 times the floor" "$program" "0 $(loops 2.4)" "$quiet" "$quiet" "$quiet" "$quiet" "$quiet" "$quiet"
+((status == 0)) || failed "instructions 2.4 times the floor: status $status"
+[[ $(grep "^instructions " <<<"$out") == *"within target" ]] ||
+    failed "instructions 2.4 times the floor: not within target"
+between instructions 2.3 2.5 || failed "instructions 2.4 times the floor: the fixture missed it"
+run "instructions 5.6 times the floor" "$program" "0 $(loops 5.6)" "$quiet" "$quiet" "$quiet" "$quiet" "$quiet" "$quiet"
+over_target "instructions 5.6 times the floor" instructions peak
+between instructions 5.5 5.7 || failed "instructions 5.6 times the floor: the fixture missed it"
+between=$(awk -v floor="$floor_peak" -v cheap="$cheap_peak" 'BEGIN { printf "%d\n", 3.3 * floor - cheap + 128 }')
+run "memory 3.3 times the floor" "$program" "$quiet" "$quiet" \
+    "$between 0" "$between 0" "$between 0" "$between 0" "$between 0"
+over_target "memory 3.3 times the floor" peak instructions
+between peak 2.8 4.5 || failed "memory 3.3 times the floor: the fixture missed it"
 
 # Counted runs 3 to 7 peak high, low, high, low, high: the middle one is
 # over, the least within, and the middle of runs 2 to 6 within too.

@@ -11,6 +11,8 @@
 #   message that names the file;
 # - without git on the PATH, or in a copy without history and without
 #   SOURCE_DATE_EPOCH, both runs stop, naming git and SOURCE_DATE_EPOCH;
+# - a copy without history and without the time file is refused with
+#   SOURCE_DATE_EPOCH set too, edit and all; so is a malformed SOURCE_DATE_EPOCH;
 # - the unpacked source archive, which has no git, packs to the same archive.
 #
 #   cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DSOURCE_CONFIG=<CPackSourceConfig.cmake>
@@ -166,6 +168,14 @@ refused(without_git "${tree}" SAYS "git not found (Debian: git)" "SOURCE_DATE_EP
     ENV "PATH=${WORK}/nothing")
 file(COPY "${tree}/notes.txt" DESTINATION "${WORK}/copy")
 refused(without_history "${WORK}/copy" SAYS "no git history" "SOURCE_DATE_EPOCH")
+# A release time given does not make a copy an unpacked archive: without .git
+# and without the time file, a copy with an edit is still no commit.
+file(APPEND "${WORK}/copy/notes.txt" "EDIT\n")
+refused(copy_with_time "${WORK}/copy" SAYS "no git history" "no file SOURCE_DATE_EPOCH"
+    ENV SOURCE_DATE_EPOCH=1796436000)
+# Nor is a malformed release time taken, from a commit.
+refused(malformed_time "${tree}" SAYS "SOURCE_DATE_EPOCH is '+1796436000', not a plain decimal number"
+    ENV SOURCE_DATE_EPOCH=+1796436000)
 
 # The unpacked archive is its own commit: the same archive again.
 pack(again "${SOURCE_CONFIG}" "${unpacked}")
