@@ -7,8 +7,8 @@
 #   uninstall; then the build's install, the common uses again and the
 #   build's uninstall;
 # - the common uses give the report: the saved file is the code page 866
-#   fixture, iconv's output the UTF-8 one; and the pager line at a terminal
-#   (tmux, read off its screen) shows the report in Russian, and one q ends it;
+#   fixture, iconv's output the UTF-8 one; at a terminal (tmux, read off its
+#   screen) the pager line shows the report in Russian, and a q ends it;
 # - afterwards the home folder holds what it held before, folders, modes and
 #   all: once a new, empty one, and once one whose ~/.local/bin and
 #   ~/.local/share already hold files of their own, in folders of their own
@@ -17,6 +17,8 @@
 #
 #   readme_as_written.sh <README.md> <tar.gz> <build folder> <report.cp866>
 #       <report.utf8> <work folder> <tmux>
+#
+# less is looked for on the PATH, as the README's line names it.
 
 set -u
 readme=$1 archive=$2 build=$3 report_cp866=$4 report_utf8=$5 work=$6 tmux=$7
@@ -85,47 +87,48 @@ $read_back"
     rm -f "$here/report.txt"
 }
 
-# The pager line at a terminal of tmux (less without a history file, which it
-# would otherwise keep in the home folder: ~/.lesshst is less's, not the
-# install's), a server of its own whose socket goes
-# in a short folder of its own under the temporary folder (a socket's path
-# holds at most 107 bytes), read off the screen. The server's first window
-# watches this script and, once it has gone, removes the folder and ends the
-# server, whichever way the test ends.
-pager_at_a_terminal() {
-    home=$1
+# at_a_terminal <home> <lines> <key>: the lines at a terminal of tmux, read
+# off its screen: it must show the report in Russian, and the key must then
+# end them with status 0. less keeps no history file there, which it would
+# otherwise write in the home folder: ~/.lesshst is less's, not the install's.
+# The tmux server is one of its own, its socket in a short folder of its own
+# in the temporary folder (a socket's path holds at most 107 bytes); its
+# first window watches this script and, once it has gone, removes the folder
+# and ends the server, whichever way the test ends.
+at_a_terminal() {
+    home=$1 lines=$2 key=$3
     sockets=$(mktemp -d "${TMPDIR:-/tmp}/vector_demo.XXXXXX") || exit 1
     t() { "$tmux" -u -f /dev/null -S "$sockets/tmux" "$@"; }
     end() { t kill-server 2>/dev/null; rm -rf "$sockets"; }
     watch="while kill -0 $$ 2>/dev/null; do sleep 0.2; done; rm -rf '$sockets'; kill \$PPID"
-    status_file=$work/pager.status
+    status_file=$work/terminal.status
     rm -f "$status_file"
     env -i PATH=/usr/bin:/bin "$tmux" -u -f /dev/null -S "$sockets/tmux" \
         new-session -d -s readme -n watch -x 80 -y 24 "$watch" || { end; fail "tmux cannot start"; }
-    printf '%s\n' "$path_line" "$pager" > "$work/pager.sh"
-    t new-window -t readme -n pager \
-        "cd '$here' && env -i HOME='$home' PATH=/usr/local/bin:/usr/bin:/bin TERM=screen LESSHISTFILE=- bash '$work/pager.sh'; echo \$? >'$status_file'" ||
-        { end; fail "tmux cannot start the pager line"; }
+    printf '%s\n' "$path_line" "$lines" > "$work/terminal.sh"
+    t new-window -t readme -n lines \
+        "cd '$here' && env -i HOME='$home' PATH=/usr/local/bin:/usr/bin:/bin TERM=screen LESSHISTFILE=- bash '$work/terminal.sh'; echo \$? >'$status_file'" ||
+        { end; fail "tmux cannot start: $lines"; }
     expected=$(sed 's/ *$//' "$report_utf8")
     for _ in $(seq 100); do
-        screen=$(t capture-pane -p -t readme:pager | sed 's/ *$//')
+        screen=$(t capture-pane -p -t readme:lines | sed 's/ *$//')
         shown=$(printf '%s\n' "$screen" | head -n 11)
         [ "$shown" = "$expected" ] && break
         sleep 0.2
     done
     if [ "$shown" != "$expected" ]; then
         end
-        fail "the pager does not show the report; the screen:
+        fail "the screen of '$lines' does not show the report:
 $screen"
     fi
-    t send-keys -t readme:pager q
+    t send-keys -t readme:lines "$key"
     for _ in $(seq 50); do
         [ -s "$status_file" ] && break
         sleep 0.2
     done
     status=$(cat "$status_file" 2>/dev/null)
     end
-    [ "$status" = 0 ] || fail "the pager line ended with '$status' after q"
+    [ "$status" = 0 ] || fail "'$lines' ended with '$status' after the key $key"
 }
 
 # Both installs and uninstalls, in a home that holds what <setup> makes.
@@ -137,7 +140,7 @@ round() {
 
     run "$home" "$tar_install" || fail "the tar.gz's install failed"
     common_uses "$home"
-    pager_at_a_terminal "$home"
+    at_a_terminal "$home" "$pager" q
     run "$home" "$tar_uninstall" || fail "the tar.gz's uninstall failed"
     after=$(listing "$home")
     [ "$after" = "$before" ] || fail "after the tar.gz's uninstall the home folder holds
