@@ -32,7 +32,18 @@ if(WIN32)
     install(FILES README.md LICENSE ${VECTOR_DEMO_NOTICES} DESTINATION . COMPONENT doc)
 else()
     install(TARGETS vector_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    # The page completed again as it is installed or packed, in the page's
+    # component and in the Debian package's, which packs the page itself: a
+    # build does not see a SOURCE_DATE_EPOCH set since, an install does.
+    set(complete_page "execute_process(COMMAND [[${CMAKE_COMMAND}]]")
+    foreach(argument IN LISTS VECTOR_DEMO_PAGE_ARGUMENTS)
+        string(APPEND complete_page " [[${argument}]]")
+    endforeach()
+    string(APPEND complete_page " -P [[${CMAKE_CURRENT_LIST_DIR}/manual_page.cmake]]"
+        " OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)")
+    install(CODE "${complete_page}" COMPONENT page)
     install(FILES ${VECTOR_DEMO_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT page)
+    install(CODE "${complete_page}" COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES README.md LICENSE ${VECTOR_DEMO_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
 
     set(VECTOR_DEMO_DEBIAN_NAME vector-demo)  # Debian allows no _ in a package's name

@@ -1,5 +1,6 @@
 # Installs the build in BUILD into the prefix PREFIX, emptied first, as a user
-# installs the program with `cmake --install`, and checks what it put there:
+# installs the program with `cmake --install`, and checks what it put there
+# (after an install with SOURCE_DATE_EPOCH set, whose page carries its date):
 # the program at BINDIR (relative to the prefix), run with standard input from
 # the null device (through EMULATOR, its words joined by |, when given), writes the report FIXTURE byte for byte, writes no error
 # and ends with 0; the manual page at MANDIR/man1 and the README at DOCDIR
@@ -12,9 +13,28 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# An install completes the page again, so a SOURCE_DATE_EPOCH set for it,
+# since the build, dates the page it installs: 2026-12-05 02:00 UTC. Then the
+# install as a user runs it, whose page is the build's again.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(
-    COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1796436000
+        ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+    OUTPUT_QUIET
+    RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "cmake --install with SOURCE_DATE_EPOCH ended with '${status}'")
+endif()
+file(STRINGS ${PREFIX}/${MANDIR}/man1/vector_demo.1 date REGEX "^\\.Dd ")
+if(NOT date STREQUAL ".Dd December 5, 2026")
+    message(FATAL_ERROR "installed with SOURCE_DATE_EPOCH=1796436000, the page reads '${date}', "
+        "not '.Dd December 5, 2026'")
+endif()
+
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH
+        ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
     OUTPUT_QUIET
     RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")

@@ -1,0 +1,121 @@
+# Builds a copy of the sources in WORK, emptied first: the work tree's files
+# as they stand, committed as a git repository of its own, configured for the
+# generator's MAKE_PROGRAM (Ninja) with the build's compiler or TOOLCHAIN.
+# Then it asks the build tool what a build would do (`ninja -n`), each time
+# after a build:
+#
+# - nothing changed: no work;
+# - the notices' script touched: only the notices' step;
+# - with PAGE, the page's template, its script or the release time's script
+#   touched, or a new commit made: only the page's step (the release time's
+#   script is read by configure too, which runs again first).
+#
+# Each time the build then takes those steps and no others.
+#
+#   cmake -DSOURCE_DIR=<dir> -DWORK=<dir> -DGIT=<git> -DGENERATOR=<name>
+#         -DMAKE_PROGRAM=<path> [-DCOMPILER=<path>] [-DTOOLCHAIN=<file>]
+#         -DPAGE=<bool> -P rebuild_work.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+set(notices "Writing the notices of the libraries linked into vector_demo")
+set(page "Completing the manual page")
+
+function(run)
+    execute_process(COMMAND ${ARGN}
+        INPUT_FILE /dev/null
+        OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "'${ARGN}' ended with '${status}':\n${output}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+set(copy "${WORK}/source")
+set(build "${WORK}/build")
+run("${GIT}" -C "${SOURCE_DIR}" ls-files --cached --others --exclude-standard)
+string(REPLACE "\n" ";" files "${output}")
+foreach(file IN LISTS files)
+    if(file AND EXISTS "${SOURCE_DIR}/${file}" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${file}")
+        get_filename_component(folder "${copy}/${file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${folder}")
+        file(COPY_FILE "${SOURCE_DIR}/${file}" "${copy}/${file}")
+    endif()
+endforeach()
+set(git "${GIT}" -C "${copy}" -c user.name=vector_demo -c user.email=vector_demo@example.org
+    -c commit.gpgsign=false)
+run(${git} init -q)
+run(${git} add -A)
+run(${git} commit -q -m "The sources")
+
+set(options -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release)
+if(TOOLCHAIN)
+    list(APPEND options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+elseif(COMPILER)
+    list(APPEND options -DCMAKE_CXX_COMPILER=${COMPILER})
+endif()
+run(${CMAKE_COMMAND} -S "${copy}" -B "${build}" -G "${GENERATOR}"
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} ${options})
+run(${CMAKE_COMMAND} --build "${build}")
+
+# steps(<variable> <output>): the steps that a build tool's output shows, in
+# order of name, bar its re-run of CMake.
+function(steps variable text)
+    string(REGEX MATCHALL "\n\\[[0-9]+/[0-9]+\\] [^\n]*" lines "\n${text}")
+    set(steps "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^\n\\[[0-9]+/[0-9]+\\] " "" line "${line}")
+        if(NOT line STREQUAL "Re-running CMake...")
+            list(APPEND steps "${line}")
+        endif()
+    endforeach()
+    list(SORT steps)
+    set(${variable} "${steps}" PARENT_SCOPE)
+endfunction()
+
+# expect(<what> [CONFIGURE] <step>...): a build now would take these steps,
+# as `ninja -n` says and as the build then does. With CONFIGURE the change
+# is one that configure reads: CMake runs again first, and `ninja -n` can
+# say no more than that.
+function(expect what)
+    cmake_parse_arguments(PARSE_ARGV 1 expect CONFIGURE "" "")
+    set(expected ${expect_UNPARSED_ARGUMENTS})
+    list(SORT expected)
+    run("${MAKE_PROGRAM}" -C "${build}" -n)
+    set(dry_run "${output}")
+    steps(foreseen "${dry_run}")
+    run(${CMAKE_COMMAND} --build "${build}")
+    steps(taken "${output}")
+    if(expect_CONFIGURE)
+        set(foreseen_right OFF)
+        if(dry_run MATCHES "Re-running CMake" AND foreseen STREQUAL "")
+            set(foreseen_right ON)
+        endif()
+    elseif("${foreseen}" STREQUAL "${expected}" AND NOT dry_run MATCHES "Re-running CMake")
+        set(foreseen_right ON)
+    endif()
+    if(NOT foreseen_right OR NOT "${taken}" STREQUAL "${expected}")
+        string(REPLACE ";" "\n    " expected "    ${expected}")
+        message(FATAL_ERROR "${what}: the build's steps should be\n${expected}\n"
+            "ninja -n says:\n${dry_run}\nthe build took:\n${output}")
+    endif()
+    message(STATUS "${what}: ${expect_UNPARSED_ARGUMENTS}")
+endfunction()
+
+expect("nothing changed")
+file(TOUCH "${copy}/cmake/third_party_notices.cmake")
+expect("the notices' script changed" "${notices}")
+expect("nothing changed since")
+if(PAGE)
+    foreach(file IN ITEMS doc/vector_demo.1.in cmake/manual_page.cmake)
+        file(TOUCH "${copy}/${file}")
+        expect("${file} changed" "${page}")
+    endforeach()
+    file(TOUCH "${copy}/cmake/release_time.cmake")
+    expect("cmake/release_time.cmake changed" CONFIGURE "${page}")
+    run(${git} commit -q --allow-empty -m "A new commit")
+    expect("a new commit" "${page}")
+    expect("nothing changed since")
+endif()
+file(REMOVE_RECURSE "${WORK}")
