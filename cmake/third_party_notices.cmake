@@ -213,6 +213,24 @@ function(gcc_exception variable copyright)
     set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The paragraph of the file COPYRIGHT that opens with OPENING, in Debian's
+# form of a licence's text: each line after one space, without the file's
+# own indentation.
+function(licence_paragraph variable copyright opening)
+    file(READ "${copyright}" text)
+    string(REGEX MATCH "(^|\n)[ \t]*${opening}" found "${text}")
+    if(found STREQUAL "")
+        message(FATAL_ERROR "vector_demo: ${copyright} holds no paragraph '${opening}...'")
+    endif()
+    string(FIND "${text}" "${found}" start)
+    string(SUBSTRING "${text}" ${start} -1 text)
+    string(REGEX REPLACE "^\n" "" text "${text}")
+    string(REGEX REPLACE "\n[ \t]*\n.*$" "" text "${text}")
+    string(REGEX REPLACE "(^|\n)[ \t]+" "\\1" text "${text}")
+    string(REPLACE "\n" "\n " text " ${text}")
+    set(${variable} "${text}\n" PARENT_SCOPE)
+endfunction()
+
 set(notices "")
 set(built_using "")
 set(licences "")
@@ -246,12 +264,8 @@ foreach(library IN LISTS ordered)
         quote(glibc "The GNU C Library's copyright file" "${copyright}")
         list(APPEND licences "LGPL-2.1+")
         set(fsf ON)
-        string(APPEND paragraphs "\nLicense: LGPL-2.1+
- The GNU C Library is free software; you can redistribute it and/or
- modify it under the terms of the GNU Lesser General Public License as
- published by the Free Software Foundation; either version 2.1 of the
- License, or (at your option) any later version.
- .
+        licence_paragraph(grant "${copyright}" "The GNU C Library is free software;")
+        string(APPEND paragraphs "\nLicense: LGPL-2.1+\n${grant}" " .
  On Debian systems, the complete text of the GNU Lesser General Public
  License version 2.1 can be found in `/usr/share/common-licenses/LGPL-2.1'.
 ")
@@ -266,13 +280,10 @@ foreach(library IN LISTS ordered)
             string(REPLACE "\n" "\n " debian_exception " ${debian_exception}")
             list(APPEND licences "GPL-3+ with GCC-exception-3.1 exception")
             set(fsf ON)
-            string(APPEND paragraphs "\nLicense: GPL-3+ with GCC-exception-3.1 exception
- These libraries are free software; you can redistribute them and/or
- modify them under the terms of the GNU General Public License as
- published by the Free Software Foundation; either version 3 of the
- License, or (at your option) any later version, with the GCC Runtime
- Library Exception, version 3.1, whose text follows.
- .
+            licence_paragraph(grant "${copyright}" "GCC is free software;")
+            licence_paragraph(exceptions "${copyright}" "Files that have exception clauses")
+            string(APPEND paragraphs "\nLicense: GPL-3+ with GCC-exception-3.1 exception\n"
+                "${grant} .\n${exceptions}" " .
  On Debian systems, the complete text of the GNU General Public License
  version 3 can be found in `/usr/share/common-licenses/GPL-3'.
  .
