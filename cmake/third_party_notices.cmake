@@ -67,8 +67,27 @@ foreach(line IN LISTS lines)
         list(APPEND members_${key} "${member}")
     endif()
 endforeach()
+# The map is read by its headings in the C locale's words, in which the
+# program links (CMakeLists.txt). A static link takes archive members, always:
+# a map of one that names none was written in other words, and short notices
+# are never written, nor are the last link's left to be packed.
+set(archived OFF)
+foreach(file IN LISTS files)
+    string(MAKE_C_IDENTIFIER "${file}" key)
+    if(NOT members_${key} STREQUAL "")
+        set(archived ON)
+    endif()
+endforeach()
+if(NOT files OR (STATIC AND NOT archived))
+    file(REMOVE "${OUTPUT_DIR}/THIRD-PARTY-NOTICES" "${OUTPUT_DIR}/debian.cmake")
+endif()
 if(NOT files)
     message(FATAL_ERROR "vector_demo: ${MAP} names no file of the toolchain; is it a GNU linker's map?")
+endif()
+if(STATIC AND NOT archived)
+    message(FATAL_ERROR "vector_demo: ${MAP}, the map of a static link, names no archive member "
+        "under the heading 'Archive member included to satisfy reference by file (symbol)': "
+        "the linker wrote it in another language than the C locale's. Link with LC_ALL=C.")
 endif()
 
 # Each file's package, and each package's source and version.
@@ -369,7 +388,7 @@ list(JOIN holders "\n           " holders)
 list(JOIN ordered ", " ordered)
 string(REGEX REPLACE "^\n" "" paragraphs "${paragraphs}")
 file(WRITE "${OUTPUT_DIR}/debian.cmake"
-    "# Written by third_party_notices.cmake from ${MAP}.\n"
+    "# Written by third_party_notices.cmake from the linker's map of ${PROGRAM}.\n"
     "set(third_party_libraries [==[${ordered}]==])\n"
     "set(third_party_licences [==[${licences}]==])\n"
     "set(third_party_holders [==[${holders}]==])\n"
