@@ -39,31 +39,30 @@ endfunction()
 # copyright-format 1.0 from LICENSE: its copyright line, and its text after
 # that line as the licence's text (Debian calls the MIT licence Expat); then
 # the program, which holds the libraries linked into it as well, under each
-# of their licences (NOTICES, the notices' debian.cmake).
+# of their licences (NOTICES, the notices' debian.cmake). Its texts are
+# joined as strings, never as CMake lists, which take each ';' in a text for
+# a separator and drop it.
 function(vector_demo_debian_copyright license output maintainer notices)
-    file(STRINGS "${license}" lines ENCODING UTF-8)
+    # Debian's form of a licence's text: each line after one space, an empty
+    # line as " .", and no empty line at either end.
+    file(READ "${license}" text)
     set(holder "")
-    set(text "")
-    foreach(line IN LISTS lines)
-        if(holder STREQUAL "")
-            if(line MATCHES "^Copyright \\([cC]\\) (.+)$")
-                set(holder "${CMAKE_MATCH_1}")
-            endif()
-        elseif(line STREQUAL "")
-            string(APPEND text " .\n")
-        else()
-            string(APPEND text " ${line}\n")
-        endif()
-    endforeach()
+    if(text MATCHES "(^|\n)Copyright \\([cC]\\) ([^\n]+)\n(.*)$")
+        set(holder "${CMAKE_MATCH_2}")
+        string(REGEX REPLACE "^\n+|\n+$" "" text "${CMAKE_MATCH_3}")
+    endif()
     if(holder STREQUAL "" OR text STREQUAL "")
         message(FATAL_ERROR "vector_demo: ${license} has no line 'Copyright (c) ...' followed by the licence")
     endif()
-    string(REGEX REPLACE "^ \\.\n" "" text "${text}")
+    string(REPLACE "\n" "\n " text " ${text}\n")
+    # Twice, for the second of two empty lines in a row.
+    string(REPLACE "\n \n" "\n .\n" text "${text}")
+    string(REPLACE "\n \n" "\n .\n" text "${text}")
     include("${notices}")
     if(third_party_libraries STREQUAL "")
         set(program "")
     else()
-        set(program
+        string(CONCAT program
             "Files: usr/bin/vector_demo\n"
             "Copyright: ${holder}\n"
             "           ${third_party_holders}\n"
@@ -78,7 +77,7 @@ function(vector_demo_debian_copyright license output maintainer notices)
     if(NOT third_party_paragraphs STREQUAL "")
         set(paragraphs "\n${third_party_paragraphs}")
     endif()
-    file(WRITE "${output}"
+    string(CONCAT copyright
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
         "Upstream-Name: vector_demo\n"
         "Upstream-Contact: ${maintainer}\n"
@@ -87,10 +86,11 @@ function(vector_demo_debian_copyright license output maintainer notices)
         "Copyright: ${holder}\n"
         "License: Expat\n"
         "\n"
-        ${program}
+        "${program}"
         "License: Expat\n"
         "${text}"
-        ${paragraphs})
+        "${paragraphs}")
+    file(WRITE "${output}" "${copyright}")
 endfunction()
 
 function(vector_demo_debian_files)
@@ -120,24 +120,23 @@ function(vector_demo_debian_files)
         " -- ${arg_MAINTAINER}  ${date}\n")
     vector_demo_gzip("${work}/changelog.Debian" "${work}/changelog.Debian.gz")
 
-    set(overrides
+    string(CONCAT overrides
         "# The first package of the program: there is no bug for it to close.\n"
         "${arg_PACKAGE}: initial-upload-closes-no-bugs\n")
     if(arg_STATIC)
-        list(APPEND overrides
+        string(APPEND overrides
             "# Linked statically by design: one self-contained file that starts fast,\n"
             "# with nothing to find at start-up.\n"
             "${arg_PACKAGE}: statically-linked-binary\n")
     endif()
     if(NOT arg_STATIC)
-        list(APPEND overrides
+        string(APPEND overrides
             "# Linked against the shared C library, the program calls memcpy, memmove\n"
             "# and memset unchecked where their sizes are known only as it runs (the\n"
             "# vector's), which _FORTIFY_SOURCE cannot check; a build that is not\n"
             "# optimised is not fortified at all.\n"
             "${arg_PACKAGE}: hardening-no-fortify-functions [usr/bin/vector_demo]\n")
     endif()
-    string(JOIN "" overrides ${overrides})
     file(WRITE "${work}/lintian-overrides" "${overrides}")
     file(RENAME "${work}/lintian-overrides" "${work}/${arg_PACKAGE}")
 

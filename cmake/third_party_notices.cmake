@@ -67,8 +67,27 @@ foreach(line IN LISTS lines)
         list(APPEND members_${key} "${member}")
     endif()
 endforeach()
+# The map is read by its headings in the C locale's words, in which the
+# program links (CMakeLists.txt). A static link takes archive members, always:
+# a map of one that names none was written in other words, and short notices
+# are never written, nor are the last link's left to be packed.
+set(archived OFF)
+foreach(file IN LISTS files)
+    string(MAKE_C_IDENTIFIER "${file}" key)
+    if(NOT members_${key} STREQUAL "")
+        set(archived ON)
+    endif()
+endforeach()
+if(NOT files OR (STATIC AND NOT archived))
+    file(REMOVE "${OUTPUT_DIR}/THIRD-PARTY-NOTICES" "${OUTPUT_DIR}/debian.cmake")
+endif()
 if(NOT files)
     message(FATAL_ERROR "vector_demo: ${MAP} names no file of the toolchain; is it a GNU linker's map?")
+endif()
+if(STATIC AND NOT archived)
+    message(FATAL_ERROR "vector_demo: ${MAP}, the map of a static link, names no archive member "
+        "under the heading 'Archive member included to satisfy reference by file (symbol)': "
+        "the linker wrote it in another language than the C locale's. Link with LC_ALL=C.")
 endif()
 
 # Each file's package, and each package's source and version.
@@ -213,6 +232,25 @@ function(gcc_exception variable copyright)
     set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The paragraph of the file COPYRIGHT that opens with OPENING, in Debian's
+# form of a licence's text: each line after one space, without the file's
+# own indentation.
+function(licence_paragraph variable copyright opening)
+    file(READ "${copyright}" text)
+    string(REGEX REPLACE "(^|\n)[ \t]+" "\\1" text "\n${text}")
+    string(FIND "${text}" "\n${opening}" start)
+    if(start LESS 0)
+        message(FATAL_ERROR "vector_demo: ${copyright} holds no paragraph '${opening}...'")
+    endif()
+    math(EXPR start "${start} + 1")
+    string(SUBSTRING "${text}" ${start} -1 text)
+    string(FIND "${text}" "\n\n" end)
+    string(SUBSTRING "${text}" 0 ${end} text)
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    string(REPLACE "\n" "\n " text " ${text}")
+    set(${variable} "${text}\n" PARENT_SCOPE)
+endfunction()
+
 set(notices "")
 set(built_using "")
 set(licences "")
@@ -246,12 +284,8 @@ foreach(library IN LISTS ordered)
         quote(glibc "The GNU C Library's copyright file" "${copyright}")
         list(APPEND licences "LGPL-2.1+")
         set(fsf ON)
-        string(APPEND paragraphs "\nLicense: LGPL-2.1+
- The GNU C Library is free software; you can redistribute it and/or
- modify it under the terms of the GNU Lesser General Public License as
- published by the Free Software Foundation; either version 2.1 of the
- License, or (at your option) any later version.
- .
+        licence_paragraph(grant "${copyright}" "The GNU C Library is free software;")
+        string(APPEND paragraphs "\nLicense: LGPL-2.1+\n${grant}" " .
  On Debian systems, the complete text of the GNU Lesser General Public
  License version 2.1 can be found in `/usr/share/common-licenses/LGPL-2.1'.
 ")
@@ -266,13 +300,10 @@ foreach(library IN LISTS ordered)
             string(REPLACE "\n" "\n " debian_exception " ${debian_exception}")
             list(APPEND licences "GPL-3+ with GCC-exception-3.1 exception")
             set(fsf ON)
-            string(APPEND paragraphs "\nLicense: GPL-3+ with GCC-exception-3.1 exception
- These libraries are free software; you can redistribute them and/or
- modify them under the terms of the GNU General Public License as
- published by the Free Software Foundation; either version 3 of the
- License, or (at your option) any later version, with the GCC Runtime
- Library Exception, version 3.1, whose text follows.
- .
+            licence_paragraph(grant "${copyright}" "GCC is free software;")
+            licence_paragraph(exceptions "${copyright}" "Files that have exception clauses")
+            string(APPEND paragraphs "\nLicense: GPL-3+ with GCC-exception-3.1 exception\n"
+                "${grant} .\n${exceptions}" " .
  On Debian systems, the complete text of the GNU General Public License
  version 3 can be found in `/usr/share/common-licenses/GPL-3'.
  .
@@ -358,7 +389,7 @@ list(JOIN holders "\n           " holders)
 list(JOIN ordered ", " ordered)
 string(REGEX REPLACE "^\n" "" paragraphs "${paragraphs}")
 file(WRITE "${OUTPUT_DIR}/debian.cmake"
-    "# Written by third_party_notices.cmake from ${MAP}.\n"
+    "# Written by third_party_notices.cmake from the linker's map of ${PROGRAM}.\n"
     "set(third_party_libraries [==[${ordered}]==])\n"
     "set(third_party_licences [==[${licences}]==])\n"
     "set(third_party_holders [==[${holders}]==])\n"

@@ -11,6 +11,8 @@
 #   message that names the file;
 # - without git on the PATH, or in a copy without history and without
 #   SOURCE_DATE_EPOCH, both runs stop, naming git and SOURCE_DATE_EPOCH;
+#   without git, with SOURCE_DATE_EPOCH set, they stop saying that git is
+#   missing, not the history;
 # - a copy without history and without the time file is refused with
 #   SOURCE_DATE_EPOCH set too, edit and all; so is a malformed SOURCE_DATE_EPOCH;
 # - the unpacked source archive, which has no git, packs to the same archive.
@@ -72,10 +74,11 @@ function(pack name config source_dir)
     set(${name}_output "${output}" PARENT_SCOPE)
 endfunction()
 
-# refused(<name> <source-dir> <text>... [ENV ...]): both configurations stop,
-# write nothing into their folder, and say each text.
+# refused(<name> <source-dir> SAYS <text>... [NOT_SAYS <text>...] [ENV ...]):
+# both configurations stop, write nothing into their folder, say each text
+# of SAYS and none of NOT_SAYS.
 function(refused name source_dir)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SAYS;ENV")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SAYS;NOT_SAYS;ENV")
     foreach(config IN ITEMS "${CONFIG}" "${SOURCE_CONFIG}")
         get_filename_component(kind "${config}" NAME_WE)
         pack(${name}_${kind} "${config}" "${source_dir}" ENV ${arg_ENV})
@@ -92,6 +95,12 @@ function(refused name source_dir)
             string(FIND "${flat}" "${text}" at)
             if(at EQUAL -1)
                 message(FATAL_ERROR "${name}: ${kind} does not say '${text}':\n${output}")
+            endif()
+        endforeach()
+        foreach(text IN LISTS arg_NOT_SAYS)
+            string(FIND "${flat}" "${text}" at)
+            if(NOT at EQUAL -1)
+                message(FATAL_ERROR "${name}: ${kind} says '${text}':\n${output}")
             endif()
         endforeach()
     endforeach()
@@ -166,6 +175,8 @@ git(checkout --quiet -- notes.txt)
 # No git, no history: no release, and it says what would give one.
 refused(without_git "${tree}" SAYS "git not found (Debian: git)" "SOURCE_DATE_EPOCH"
     ENV "PATH=${WORK}/nothing")
+refused(without_git_with_a_time "${tree}" SAYS "git not found (Debian: git)" NOT_SAYS "no git history"
+    ENV "PATH=${WORK}/nothing" SOURCE_DATE_EPOCH=1796436000)
 file(COPY "${tree}/notes.txt" DESTINATION "${WORK}/copy")
 refused(without_history "${WORK}/copy" SAYS "no git history" "SOURCE_DATE_EPOCH")
 # A release time given does not make a copy an unpacked archive: without .git

@@ -10,7 +10,8 @@
     release_files.py notices FILE --compiler CXX [--relinking] TITLE=LIBRARY...
         The notices name each library TITLE, the Debian source package and
         version of the file LIBRARY that the compiler links, and quote its
-        licence; the relinking notice is there or not, as asked.
+        licence texts whole, each the same as the file on this system that it
+        names; the relinking notice is there or not, as asked.
 
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
@@ -18,8 +19,10 @@
         them; Installed-Size as dpkg-gencontrol counts it; the documents
         gzip -9n; the copyright file in Debian's machine-readable format,
         read by python3-debian's parser, with the program's libraries and
-        their licences; Built-Using naming the sources of the C and C++
-        libraries that the compiler links statically.
+        their licences, each paragraph of each licence's text word for word
+        the text it was taken from (LICENSE, the libraries' own copyright
+        files); Built-Using naming the sources of the C and C++ libraries that
+        the compiler links statically.
 
 A tool that is missing skips the check: it prints "vector_demo: skipped:"
 and the reason, which CTest takes for a skip.
@@ -30,6 +33,7 @@ import gzip
 import io
 import math
 import os
+import re
 import subprocess
 import sys
 import tarfile
@@ -162,6 +166,41 @@ def source_of(path):
     return run("dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})", owner).decode()
 
 
+def copyright_of(path):
+    """The Debian copyright file of the package that holds PATH."""
+    owner = run("dpkg", "-S", os.path.realpath(path)).decode().split(":")[0].split(",")[0]
+    return f"/usr/share/doc/{owner}/copyright"
+
+
+def library_path(compiler, library):
+    """The file LIBRARY as the compiler links it."""
+    if library == "libgcc.a":
+        return run(compiler, "-print-libgcc-file-name").decode().strip()
+    return run(compiler, f"-print-file-name={library}").decode().strip()
+
+
+def paragraphs(text):
+    """TEXT's paragraphs, each with its white space (line breaks and
+    indentation) made one space: what is left is every word and mark."""
+    return [" ".join(p.split()) for p in re.split(r"\n[ \t]*\n", text) if p.strip()]
+
+
+def gcc_exception(copyright_text):
+    """The GCC Runtime Library Exception as a copyright file of GCC's holds
+    it: from its title through the paragraph of its last section, 2."""
+    lines = copyright_text.split("\n")
+    try:
+        start = lines.index("GCC RUNTIME LIBRARY EXCEPTION")
+        at = lines.index("2. No Weakening of GCC Copyleft.", start) + 1
+    except ValueError:
+        return None
+    while at < len(lines) and not lines[at].strip():
+        at += 1
+    while at < len(lines) and lines[at].strip():
+        at += 1
+    return "\n".join(lines[start:at]) + "\n"
+
+
 def check_gzip(package, data, name, expected):
     raw = data.extractfile(name).read()
     flags, mtime = raw[3], int.from_bytes(raw[4:8], "little")
@@ -173,7 +212,46 @@ def check_gzip(package, data, name, expected):
         fail(f"{package}: {name} is not its source gzipped")
 
 
-def check_copyright(package, text, license_file):
+# The licences of the libraries in the program, as the copyright file names
+# them: the libraries whose copyright files their texts are taken from, and
+# the licence's full text on a Debian system.
+DEB_LICENCES = {
+    "LGPL-2.1+": (["libc.a"], "/usr/share/common-licenses/LGPL-2.1"),
+    "GPL-3+ with GCC-exception-3.1 exception": (["libstdc++.a", "libgcc.a"], "/usr/share/common-licenses/GPL-3"),
+}
+POINTER = re.compile(r"On Debian systems, the complete text of the .+ can be found in `([^']+)'\.")
+
+
+def check_licence_text(package, name, body, compiler):
+    """Each paragraph of the licence NAME's text is a paragraph of its
+    libraries' copyright files, word for word, or the pointer to its full
+    text; the GCC Runtime Library Exception is there whole."""
+    libraries, full_text = DEB_LICENCES[name]
+    sources = {copyright_of(library_path(compiler, library)) for library in libraries}
+    quotable = set()
+    for source in sources:
+        quotable.update(paragraphs(open(source, encoding="utf-8").read()))
+    quoted = 0
+    for paragraph in paragraphs(body):
+        pointer = POINTER.fullmatch(paragraph)
+        if pointer:
+            if pointer.group(1) != full_text or not os.path.isfile(full_text):
+                fail(f"{package}: the licence {name} points to {pointer.group(1)}, not {full_text}")
+        elif paragraph in quotable:
+            quoted += 1
+        else:
+            fail(f"{package}: the licence {name} has a paragraph that is not in {sorted(sources)}: {paragraph!r}")
+    if not quoted:
+        fail(f"{package}: the licence {name} quotes nothing of {sorted(sources)}")
+    if "GCC-exception" in name:
+        whole = [gcc_exception(open(source, encoding="utf-8").read()) for source in sorted(sources)]
+        wanted = paragraphs(whole[0] or "")
+        given = paragraphs(body)
+        if not wanted or not any(given[i:i + len(wanted)] == wanted for i in range(len(given))):
+            fail(f"{package}: the copyright file does not quote the GCC Runtime Library Exception whole")
+
+
+def check_copyright(package, text, license_file, compiler):
     from debian import copyright as dep5
 
     try:
@@ -210,9 +288,8 @@ def check_copyright(package, text, license_file):
             fail(f"{package}: the copyright file gives no text for the licence {name}")
         elif body.startswith("\n") or body.split("\n")[0].strip() in ("", "."):
             fail(f"{package}: the text of the licence {name} opens with an empty line")
-    exception = texts.get(wanted[2], "")
-    if "GCC RUNTIME LIBRARY EXCEPTION" not in exception or "No Weakening of GCC Copyleft" not in exception:
-        fail(f"{package}: the GCC Runtime Library Exception's text is not in the copyright file")
+        elif name in DEB_LICENCES:
+            check_licence_text(package, name, body, compiler)
     if "Free Software Foundation, Inc." not in program.copyright:
         fail(f"{package}: usr/bin/vector_demo's Copyright names no Free Software Foundation")
 
@@ -265,32 +342,57 @@ def deb(args):
     check_gzip(package, data, doc + "README.md.gz", open(args.readme, "rb").read())
     check_gzip(package, data, doc + "THIRD-PARTY-NOTICES.gz", open(args.notices, "rb").read())
     copyright_text = data.extractfile(doc + "copyright").read().decode("utf-8")
-    check_copyright(package, copyright_text, args.license)
+    check_copyright(package, copyright_text, args.license, args.compiler)
     print(f"{package}: files, control fields and copyright checked")
 
 
-# What each library's notice must quote, by its heading.
-LICENCE_MARKS = {
-    "The GNU C Library (glibc)": ["GNU LESSER GENERAL PUBLIC LICENSE", "Version 2.1, February 1999"],
-    "The GNU C++ Library (libstdc++)": ["GNU GENERAL PUBLIC LICENSE", "GCC RUNTIME LIBRARY EXCEPTION"],
-    "The GCC low-level runtime library (libgcc)": ["GNU GENERAL PUBLIC LICENSE", "GCC RUNTIME LIBRARY EXCEPTION"],
-    "The MinGW-w64 runtime (mingw-w64-crt)": ["License: ZPL-2.1"],
-    "The MinGW-w64 POSIX threads library (winpthreads)": ["Files: mingw-w64-libraries/winpthreads/*"],
+# What each library's notice quotes, by its heading: files of this system
+# whole, its package's copyright file whole ("copyright"), or the GCC Runtime
+# Library Exception as its package's copyright file holds it ("exception").
+LICENCES = {
+    "The GNU C Library (glibc)": ["/usr/share/common-licenses/LGPL-2.1", "copyright"],
+    "The GNU C++ Library (libstdc++)": ["/usr/share/common-licenses/GPL-3", "exception"],
+    "The GCC low-level runtime library (libgcc)": ["/usr/share/common-licenses/GPL-3", "exception"],
+    "The MinGW-w64 runtime (mingw-w64-crt)": ["copyright"],
+    "The MinGW-w64 POSIX threads library (winpthreads)": ["copyright"],
 }
+EXCEPTION_TITLE = "The GCC Runtime Library Exception, version 3.1"
+RULE = "\n" + "=" * 70 + "\n"
+
+
+def quoted_texts(text):
+    """The licence texts that the notices quote: (heading, file, text)."""
+    quotes = []
+    for block in text.split("\nLicence texts\n", 1)[-1].split(RULE)[1:]:
+        heading, _, rest = block.partition("\n")
+        source, _, body = rest.partition("\n\n")
+        quotes.append((heading, source.strip("()"), body))
+    return quotes
 
 
 def notices(args):
     """Each library, found by the compiler where it links it from, has its
     notice: its heading, the Debian source package and version of that file,
-    and its licence's text."""
+    and its licence's texts, each whole."""
     text = open(args.notices, encoding="utf-8").read()
+    quotes = quoted_texts(text)
+    exceptions = [source for heading, source, _ in quotes if heading == EXCEPTION_TITLE]
+    # Every text that is quoted is its source whole.
+    for heading, source, body in quotes:
+        try:
+            whole = open(source, encoding="utf-8").read()
+        except OSError as error:
+            fail(f"{args.notices}: {heading} is quoted from {source}, which cannot be read: {error}")
+            continue
+        if heading == EXCEPTION_TITLE:
+            whole = gcc_exception(whole)
+        if body != whole:
+            fail(f"{args.notices}: {heading} is not {source}'s text whole: it ends {body[-80:]!r}")
+    quoted = {source for _, source, _ in quotes}
     for pair in args.libraries:
         title, library = pair.split("=", 1)
-        if library == "libgcc.a":
-            path = run(args.compiler, "-print-libgcc-file-name")
-        else:
-            path = run(args.compiler, f"-print-file-name={library}")
-        source = source_of(path.decode().strip()).replace(" (= ", " ").rstrip(")")
+        path = library_path(args.compiler, library)
+        source = source_of(path).replace(" (= ", " ").rstrip(")")
         notice = f"{title}\n  Licence: "
         if notice not in text:
             fail(f"{args.notices}: no notice of {title}")
@@ -298,12 +400,15 @@ def notices(args):
         body = text.split(notice, 1)[1].split("\n\n", 1)[0]
         if f"  Built from the Debian source package {source}\n" not in body:
             fail(f"{args.notices}: {title} is not said to be built from {source}: {body[:300]!r}")
-        for mark in LICENCE_MARKS[title]:
-            if mark not in text:
-                fail(f"{args.notices}: the licence text of {title} ({mark!r}) is not quoted")
+        for licence in LICENCES[title]:
+            if licence == "exception":
+                if not exceptions:
+                    fail(f"{args.notices}: the GCC Runtime Library Exception of {title} is not quoted")
+            elif (copyright_of(path) if licence == "copyright" else licence) not in quoted:
+                fail(f"{args.notices}: {title}'s licence text {licence} is not quoted")
     if args.relinking != ("Relinking with a changed GNU C Library\n" in text):
         fail(f"{args.notices}: the relinking notice is {'missing' if args.relinking else 'there'}")
-    print(f"{args.notices}: {len(args.libraries)} libraries' notices checked")
+    print(f"{args.notices}: {len(args.libraries)} libraries' notices and {len(quotes)} licence texts checked")
 
 
 def main():
