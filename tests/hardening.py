@@ -14,8 +14,9 @@ Each object's compile line ends with the stack guarded
 (-fstack-protector-strong) and, where the system has them, probed page by
 page (-fstack-clash-protection, not on Windows, whose programs probe every
 page of a large frame already), its returns and jumps checked
-(-fcf-protection, on x86-64) and, in an optimised build on Linux, calls
-checked where the size is known (_FORTIFY_SOURCE=2 or more): a later flag,
+(-fcf-protection, on x86-64), a format string that is not a literal an
+error (-Wformat -Werror=format-security) and, in an optimised build on
+Linux, calls checked where the size is known (_FORTIFY_SOURCE=2 or more): a later flag,
 -fno-stack-protector or -O0 say, undoes an earlier one, so the last of each
 kind counts. The objects call the guard's failure (__stack_chk_fail), so the
 guard took; an x86-64 Linux object is marked for indirect-branch tracking
@@ -75,6 +76,11 @@ def check_line(name, words, args):
         cf = last(words, r"-f(no-)?cf-protection(=.*)?")
         if cf not in ("-fcf-protection", "-fcf-protection=full"):
             fail(f"{name}: returns and jumps are not checked (last: {cf})")
+    # A format string that is not a literal, with no arguments, is an error.
+    formats = last(words, r"-W(no-)?format(=[0-9])?")
+    security = last(words, r"-W(no-)?(error=)?format-security")
+    if formats in (None, "-Wno-format", "-Wformat=0") or security != "-Werror=format-security":
+        fail(f"{name}: a format string that is not a literal is no error (last: {formats}, {security})")
     if args.system == "Linux" and args.optimised == "ON":
         fortify = last(words, r"-[DU]_FORTIFY_SOURCE(=.*)?")
         level = last(words, r"-O.*")
