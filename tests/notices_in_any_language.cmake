@@ -93,7 +93,7 @@ run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR}
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
     -DVECTOR_DEMO_STATIC=${STATIC}
     -DBUILD_TESTING=OFF)
-run_step(${CMAKE_COMMAND} --build ${build} --target vector_demo)
+run_step(${CMAKE_COMMAND} --build ${build} --target third_party_notices)
 foreach(file IN ITEMS THIRD-PARTY-NOTICES debian.cmake)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
         "${NOTICES_DIR}/${file}" "${build}/third_party/${file}" RESULT_VARIABLE status)
