@@ -201,7 +201,10 @@ function(vector_demo_path_packages variable)
         math(EXPR index "${index} + 1")
     endforeach()
     list(REMOVE_DUPLICATES queries)
-    execute_process(COMMAND dpkg-query --search ${queries} OUTPUT_VARIABLE owners ERROR_QUIET)
+    # In English whatever the builder's language: dpkg names its diversions
+    # in it.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE dpkg-query --search ${queries}
+        OUTPUT_VARIABLE owners ERROR_QUIET)
     execute_process(COMMAND dpkg --print-architecture
         OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE "\n" ";" owners "${owners}")
