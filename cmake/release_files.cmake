@@ -236,11 +236,14 @@ function(vector_demo_path_packages variable)
     set(${variable} ${packages} PARENT_SCOPE)
 endfunction()
 
-# The shared libraries that the programs PROGRAMS... load, as ldd has them.
+# The shared libraries that the programs PROGRAMS... load, as ldd has them:
+# their own, not those that the environment adds (LD_PRELOAD, as faketime
+# sets it, or LD_LIBRARY_PATH).
 function(vector_demo_shared_libraries variable)
     set(libraries "")
     foreach(program IN LISTS ARGN)
-        execute_process(COMMAND ldd "${program}" OUTPUT_VARIABLE loads ERROR_QUIET RESULT_VARIABLE status)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_PRELOAD --unset=LD_LIBRARY_PATH ldd "${program}"
+            OUTPUT_VARIABLE loads ERROR_QUIET RESULT_VARIABLE status)
         if(status EQUAL 0)
             string(REGEX MATCHALL "(=> |\t)/[^ \n]+" loads "${loads}")
             list(TRANSFORM loads REPLACE "^(=> |\t)" "")
