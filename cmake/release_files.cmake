@@ -5,11 +5,8 @@
 #   vector_demo_release_names(<variable> <version>)
 #
 # The build record, vector_demo-<version>.buildinfo, names the Debian packages
-# that made each file, with their installed versions:
-#
-#   vector_demo_release_tools(<variable> <name>...)
-#
-#     the packages that made the files <name>..., each once, sorted.
+# that made each file, with their installed versions (vector_demo_release_tools,
+# below).
 #
 # Run as a script, it prints the names, one a line, for the release checks:
 #
@@ -27,43 +24,284 @@ function(vector_demo_release_names variable version)
         PARENT_SCOPE)
 endfunction()
 
-# What makes every package: CMake (and its CPack) with Ninja, the repacking's
-# tar and gzip, and dpkg, whose dpkg-query writes the record.
-set(VECTOR_DEMO_TOOLS_ALL cmake ninja-build dpkg tar gzip)
-# The static Linux program for x86-64: compiler, linker and strip, and the C
-# and C++ libraries linked into it.
-set(VECTOR_DEMO_TOOLS_X86_64 gcc-12 g++-12 binutils binutils-x86-64-linux-gnu
-    libc6-dev libstdc++-12-dev libgcc-12-dev)
-set(VECTOR_DEMO_TOOLS_AARCH64 gcc-12-aarch64-linux-gnu g++-12-aarch64-linux-gnu
-    binutils-aarch64-linux-gnu libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross
-    libgcc-12-dev-arm64-cross)
-# dpkg-deb compresses with liblzma.
-set(VECTOR_DEMO_TOOLS_DEB liblzma5)
-set(VECTOR_DEMO_TOOLS_WINDOWS gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev zip)
-# git archive gives the source archive's files.
-set(VECTOR_DEMO_TOOLS_SOURCE git)
+# The Debian packages that made the files are read off this machine, not
+# listed by hand: the packages that own every program that made them, each
+# link on the way to the program's file (c++ is g++'s link to g++-12's
+# driver), and every shared library those programs load (ldd), and, for a
+# program, every header its objects include (Ninja's record of them) and
+# every file its link loads (the linker's map). The programs are those of the
+# program's build commands (ninja -t commands), the shell that Ninja runs
+# them with, the compiler driver's own (cc1plus, as, collect2, ld and its
+# plugin), and those that the packing calls, by the files' kinds:
+#
+#   every file       CMake and CPack (with CMake's modules), tar, gzip, the
+#                    normalising chmod, find and touch, and dpkg-query, which
+#                    writes the record
+#   a program        the build's strip (CPACK_STRIP_FILES)
+#   a Debian package dpkg-deb and the build's objcopy
+#   the zip          zip
+#   the source       git
+#
+# A program is read from its build's folder: the one that cpack packs now, or
+# for the release's other files there, the folder that the package presets
+# build it in (CMakePresets.json).
+set(VECTOR_DEMO_PACKING_ALL cmake cpack tar gzip chmod find touch dpkg-query)
+set(VECTOR_DEMO_PACKING_DEB dpkg-deb)
+set(VECTOR_DEMO_PACKING_ZIP zip)
+set(VECTOR_DEMO_PACKING_SOURCE git)
 
-function(vector_demo_release_tools variable)
-    set(tools ${VECTOR_DEMO_TOOLS_ALL})
-    foreach(name IN LISTS ARGN)
-        if(name MATCHES "-Linux-x86_64\\.tar\\.gz$")
-            list(APPEND tools ${VECTOR_DEMO_TOOLS_X86_64})
-        elseif(name MATCHES "_amd64\\.deb$")
-            list(APPEND tools ${VECTOR_DEMO_TOOLS_X86_64} ${VECTOR_DEMO_TOOLS_DEB})
-        elseif(name MATCHES "-Linux-aarch64\\.tar\\.gz$")
-            list(APPEND tools ${VECTOR_DEMO_TOOLS_AARCH64})
-        elseif(name MATCHES "_arm64\\.deb$")
-            list(APPEND tools ${VECTOR_DEMO_TOOLS_AARCH64} ${VECTOR_DEMO_TOOLS_DEB})
-        elseif(name MATCHES "-Windows-x86_64\\.zip$")
-            list(APPEND tools ${VECTOR_DEMO_TOOLS_WINDOWS})
-        elseif(name MATCHES "-Source\\.tar\\.gz$")
-            list(APPEND tools ${VECTOR_DEMO_TOOLS_SOURCE})
+# The configure preset whose build makes the release file NAME, or "" for the
+# source archive, which no build makes.
+function(vector_demo_release_preset variable name)
+    if(name MATCHES "-Linux-x86_64\\.tar\\.gz$|_amd64\\.deb$")
+        set(preset default)
+    elseif(name MATCHES "-Linux-aarch64\\.tar\\.gz$|_arm64\\.deb$")
+        set(preset arm64)
+    elseif(name MATCHES "-Windows-x86_64\\.zip$")
+        set(preset windows)
+    else()
+        set(preset "")
+    endif()
+    set(${variable} "${preset}" PARENT_SCOPE)
+endfunction()
+
+# The folder that the configure preset PRESET of SOURCE_DIR builds in.
+function(vector_demo_preset_folder variable source_dir preset)
+    file(READ "${source_dir}/CMakePresets.json" presets)
+    string(JSON count LENGTH "${presets}" configurePresets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON name GET "${presets}" configurePresets ${index} name)
+        if(name STREQUAL preset)
+            string(JSON folder GET "${presets}" configurePresets ${index} binaryDir)
+            string(REPLACE "\${sourceDir}" "${source_dir}" folder "${folder}")
+            set(${variable} "${folder}" PARENT_SCOPE)
+            return()
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES tools)
-    list(SORT tools)
-    set(${variable} ${tools} PARENT_SCOPE)
+    message(FATAL_ERROR "vector_demo: CMakePresets.json has no configure preset ${preset}")
+endfunction()
+
+# The programs that the build in FOLDER calls to make its program, and the
+# files of the system that go into the program: headers and linked files.
+function(vector_demo_build_inputs programs_variable files_variable folder)
+    set(cache "${folder}/CMakeCache.txt")
+    set(map "${folder}/vector_demo.map")
+    if(NOT EXISTS "${cache}" OR NOT EXISTS "${map}")
+        get_filename_component(preset "${folder}" NAME)
+        message(FATAL_ERROR "vector_demo: the build record reads the build in ${folder}, "
+            "which has no program; run its workflow first (cmake --workflow --preset ${preset})")
+    endif()
+    file(STRINGS "${cache}" entries REGEX "^(CMAKE_MAKE_PROGRAM|CMAKE_STRIP|CMAKE_OBJCOPY|CMAKE_HOME_DIRECTORY):")
+    foreach(entry IN LISTS entries)
+        string(REGEX MATCH "^([A-Z_]+):[A-Z]+=(.*)$" entry "${entry}")
+        set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    endforeach()
+    file(REAL_PATH "${CMAKE_HOME_DIRECTORY}" own)
+
+    # Ninja runs each command with the shell; each command's program is the
+    # first word of each of its steps.
+    set(programs /bin/sh "${CMAKE_MAKE_PROGRAM}" "${CMAKE_STRIP}" "${CMAKE_OBJCOPY}")
+    execute_process(COMMAND "${CMAKE_MAKE_PROGRAM}" -C "${folder}" -t commands vector_demo
+        OUTPUT_VARIABLE commands RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "vector_demo: ninja -t commands vector_demo ended with '${status}' in ${folder}")
+    endif()
+    string(REGEX MATCHALL "(^|\n|&& )/[^ \n]+" words "${commands}")
+    set(drivers "")
+    foreach(word IN LISTS words)
+        string(REGEX REPLACE "^(\n|&& )" "" word "${word}")
+        list(APPEND programs "${word}")
+        if(word MATCHES "(^|[-/])[cg]\\+\\+(-[0-9]+)?(-posix|-win32)?$")
+            list(APPEND drivers "${word}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES drivers)
+    if(NOT drivers)
+        message(FATAL_ERROR "vector_demo: no C++ compiler in the commands of the build in ${folder}")
+    endif()
+    foreach(driver IN LISTS drivers)
+        foreach(part IN ITEMS cc1plus as collect2 ld)
+            execute_process(COMMAND "${driver}" -print-prog-name=${part}
+                OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(NOT IS_ABSOLUTE "${path}")
+                find_program(path_${part} "${part}" NO_CACHE)
+                set(path "${path_${part}}")
+            endif()
+            list(APPEND programs "${path}")
+        endforeach()
+        execute_process(COMMAND "${driver}" -print-file-name=liblto_plugin.so
+            OUTPUT_VARIABLE plugin OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(IS_ABSOLUTE "${plugin}")
+            list(APPEND programs "${plugin}")
+        endif()
+    endforeach()
+
+    # The headers that the program's objects include, as Ninja has them.
+    execute_process(COMMAND "${CMAKE_MAKE_PROGRAM}" -C "${folder}" -t inputs vector_demo
+        OUTPUT_VARIABLE inputs)
+    string(REGEX MATCHALL "[^\n]+\\.o(bj)?(\n|$)" objects "${inputs}")
+    string(REPLACE "\n" "" objects "${objects}")
+    execute_process(COMMAND "${CMAKE_MAKE_PROGRAM}" -C "${folder}" -t deps ${objects}
+        OUTPUT_VARIABLE deps)
+    string(REGEX MATCHALL "\n +/[^\n]+" headers "${deps}")
+    # And every file the link loads.
+    file(STRINGS "${map}" loaded REGEX "^LOAD /")
+    string(REGEX REPLACE "(^|;)LOAD " "\\1" loaded "${loaded}")
+    set(files "")
+    foreach(file IN LISTS headers loaded)
+        string(STRIP "${file}" file)
+        file(REAL_PATH "${file}" real)
+        string(FIND "${real}/" "${own}/" at)
+        if(NOT at EQUAL 0)
+            list(APPEND files "${file}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES programs)
+    list(REMOVE_DUPLICATES files)
+    set(${programs_variable} ${programs} PARENT_SCOPE)
+    set(${files_variable} ${files} PARENT_SCOPE)
+endfunction()
+
+# The Debian packages that own the files PATHS..., each path through every
+# link on its way to its file, each once, without the machine's architecture.
+# A path that no package owns fails: nobody could install it.
+function(vector_demo_path_packages variable)
+    set(queries "")
+    set(index 0)
+    foreach(path IN LISTS ARGN)
+        set(hop "${path}")
+        set(hops_${index} "")
+        foreach(step RANGE 16)
+            file(REAL_PATH "${hop}" real)
+            list(APPEND hops_${index} "${hop}" "${real}")
+            if(NOT IS_SYMLINK "${hop}")
+                break()
+            endif()
+            file(READ_SYMLINK "${hop}" target)
+            if(NOT IS_ABSOLUTE "${target}")
+                get_filename_component(dir "${hop}" DIRECTORY)
+                set(target "${dir}/${target}")
+            endif()
+            cmake_path(NORMAL_PATH target OUTPUT_VARIABLE hop)
+        endforeach()
+        # dpkg has each file by the path its package gives, which on a merged
+        # /usr is /bin/tar where the file is /usr/bin/tar, and the reverse.
+        set(aliases "")
+        foreach(hop IN LISTS hops_${index})
+            if(hop MATCHES "^/usr(/(bin|sbin|lib[^/]*)/.*)$")
+                list(APPEND aliases "${CMAKE_MATCH_1}")
+            elseif(hop MATCHES "^/(bin|sbin|lib[^/]*)/")
+                list(APPEND aliases "/usr${hop}")
+            endif()
+        endforeach()
+        list(APPEND hops_${index} ${aliases})
+        list(REMOVE_DUPLICATES hops_${index})
+        list(APPEND queries ${hops_${index}})
+        math(EXPR index "${index} + 1")
+    endforeach()
+    list(REMOVE_DUPLICATES queries)
+    # In English whatever the builder's language: dpkg names its diversions
+    # in it.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C --unset=LANGUAGE dpkg-query --search ${queries}
+        OUTPUT_VARIABLE owners ERROR_QUIET)
+    execute_process(COMMAND dpkg --print-architecture
+        OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REPLACE "\n" ";" owners "${owners}")
+    foreach(owner IN LISTS owners)
+        if(owner MATCHES "^diversion by " OR NOT owner MATCHES "^([^/]+): (/.*)$")
+            continue()
+        endif()
+        string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_2}" key)
+        string(REPLACE ", " ";" names "${CMAKE_MATCH_1}")
+        list(TRANSFORM names REPLACE ":${architecture}$" "")
+        list(APPEND owners_${key} ${names})
+    endforeach()
+    set(packages "")
+    set(index 0)
+    foreach(path IN LISTS ARGN)
+        set(found "")
+        foreach(hop IN LISTS hops_${index})
+            string(MAKE_C_IDENTIFIER "${hop}" key)
+            list(APPEND found ${owners_${key}})
+        endforeach()
+        if(NOT found)
+            message(FATAL_ERROR "vector_demo: ${path}, which makes the release files, "
+                "belongs to no installed Debian package")
+        endif()
+        list(APPEND packages ${found})
+        math(EXPR index "${index} + 1")
+    endforeach()
+    list(REMOVE_DUPLICATES packages)
+    set(${variable} ${packages} PARENT_SCOPE)
+endfunction()
+
+# The shared libraries that the programs PROGRAMS... load, as ldd has them:
+# their own, not those that the environment adds (LD_PRELOAD, as faketime
+# sets it, or LD_LIBRARY_PATH).
+function(vector_demo_shared_libraries variable)
+    set(libraries "")
+    foreach(program IN LISTS ARGN)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_PRELOAD --unset=LD_LIBRARY_PATH ldd "${program}"
+            OUTPUT_VARIABLE loads ERROR_QUIET RESULT_VARIABLE status)
+        if(status EQUAL 0)
+            string(REGEX MATCHALL "(=> |\t)/[^ \n]+" loads "${loads}")
+            list(TRANSFORM loads REPLACE "^(=> |\t)" "")
+            list(APPEND libraries ${loads})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES libraries)
+    set(${variable} ${libraries} PARENT_SCOPE)
+endfunction()
+
+# vector_demo_release_tools(<variable> <source_dir> <folder> <made>... NAMES <name>...)
+#
+#   the Debian packages that made the release files <name>..., each once,
+#   sorted; the files <made>... are cpack's of the build in <folder>.
+function(vector_demo_release_tools variable source_dir folder)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "NAMES")
+    set(made ${arg_UNPARSED_ARGUMENTS})
+    set(commands ${VECTOR_DEMO_PACKING_ALL})
+    set(programs "")
+    set(files "${CMAKE_ROOT}")
+    set(folders "")
+    foreach(name IN LISTS arg_NAMES)
+        vector_demo_release_preset(preset "${name}")
+        if(name MATCHES "\\.deb$")
+            list(APPEND commands ${VECTOR_DEMO_PACKING_DEB})
+        elseif(name MATCHES "\\.zip$")
+            list(APPEND commands ${VECTOR_DEMO_PACKING_ZIP})
+        elseif(preset STREQUAL "")
+            list(APPEND commands ${VECTOR_DEMO_PACKING_SOURCE})
+        endif()
+        if(NOT preset STREQUAL "")
+            if(name IN_LIST made)
+                set(build "${folder}")
+            else()
+                vector_demo_preset_folder(build "${source_dir}" ${preset})
+            endif()
+            string(MAKE_C_IDENTIFIER "${build}" key)
+            if(NOT DEFINED inputs_${key})
+                vector_demo_build_inputs(programs_${key} files_${key} "${build}")
+                set(inputs_${key} ON)
+                list(APPEND programs ${programs_${key}})
+                list(APPEND files ${files_${key}})
+            endif()
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES commands)
+    foreach(command IN LISTS commands)
+        find_program(program_${command} ${command} NO_CACHE)
+        if(NOT program_${command})
+            message(FATAL_ERROR "vector_demo: ${command} is missing, needed to pack the release")
+        endif()
+        list(APPEND programs "${program_${command}}")
+    endforeach()
+    list(REMOVE_DUPLICATES programs)
+    vector_demo_shared_libraries(libraries ${programs})
+    vector_demo_path_packages(packages ${programs} ${libraries} ${files})
+    list(SORT packages)
+    set(${variable} ${packages} PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

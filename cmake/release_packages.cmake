@@ -211,7 +211,8 @@ execute_process(COMMAND dpkg --print-architecture
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "vector_demo: dpkg --print-architecture ended with '${status}'")
 endif()
-vector_demo_release_tools(tools ${listed})
+vector_demo_release_tools(tools "${CPACK_VECTOR_DEMO_SOURCE_DIR}" "${CPACK_VECTOR_DEMO_BINARY_DIR}" ${names}
+    NAMES ${listed})
 set(depends "")
 set(missing "")
 foreach(tool IN LISTS tools)
