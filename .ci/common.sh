@@ -6,6 +6,8 @@
 #
 # It sets `version`, the project's version as the default build's CPack has
 # it, and `work`, a temporary folder removed at exit by the caller's trap.
+# TMPDIR is a folder in it, so that the files the tools leave in their
+# temporary folder (lintian's mldbm-elf-*, say) go with it.
 
 check_name=$1
 
@@ -19,6 +21,8 @@ fail()
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
 [[ -n $version ]] || fail "no version in build/default/CPackConfig.cmake; run the default workflow first"
 work=$(mktemp -d)
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 
 # expect_report EXPECTED COMMAND...: COMMAND, with standard input from the
 # null device, writes EXPECTED byte for byte, no error, and ends with 0.
