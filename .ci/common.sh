@@ -39,6 +39,8 @@ expect_report()
     fi
     local expected=$1 command
     shift
+    # The check takes the command as a CMake list, its words joined by ';'.
+    [[ $* != *';'* ]] || fail "expect_report: a word of '$*' holds a ';'"
     printf -v command '%s;' "$@"
     cmake -DCOMMAND="${command%;}" -DEXPECTED="$expected" -DOUTPUT="$work/report" "${line_ends[@]}" \
         -P "$report_check" || fail "$* did not write the report"
