@@ -24,15 +24,24 @@ work=$(mktemp -d)
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
 
-# expect_report EXPECTED COMMAND...: COMMAND, with standard input from the
-# null device, writes EXPECTED byte for byte, no error, and ends with 0.
+report_check=$PWD/tests/writes_the_report.cmake
+
+# expect_report [--crlf] EXPECTED COMMAND...: COMMAND, with standard input
+# from the null device, writes EXPECTED byte for byte (with CR LF line ends
+# after --crlf), no error, and ends with 0: tests/writes_the_report.cmake,
+# the one check that every test and check of the report makes.
 expect_report()
 {
-    local expected=$1 status=0
+    local line_ends=()
+    if [[ $1 == --crlf ]]; then
+        line_ends=(-DLINE_ENDS=CRLF)
+        shift
+    fi
+    local expected=$1 command
     shift
-    "$@" </dev/null >"$work/report" 2>"$work/errors" || status=$?
-    cat "$work/errors" >&2
-    ((status == 0)) || fail "$* ended with $status"
-    [[ ! -s $work/errors ]] || fail "$* wrote errors"
-    cmp "$expected" "$work/report" || fail "$* did not write the report"
+    # The check takes the command as a CMake list, its words joined by ';'.
+    [[ $* != *';'* ]] || fail "expect_report: a word of '$*' holds a ';'"
+    printf -v command '%s;' "$@"
+    cmake -DCOMMAND="${command%;}" -DEXPECTED="$expected" -DOUTPUT="$work/report" "${line_ends[@]}" \
+        -P "$report_check" || fail "$* did not write the report"
 }

@@ -10,7 +10,8 @@
 #   `-o vector_demo`) had this argument, as COMPILER wrote its calls to
 #   LINK_LOG, one a line (tests/gc_sections_linker.sh.in);
 # - the program, run through EMULATOR (its words joined by |) when given,
-#   writes the report FIXTURE with status 0 and no error;
+#   writes the report FIXTURE with status 0 and no error
+#   (writes_the_report.cmake);
 # - NO_TESTS: CTest (CTEST), run as the default test preset runs it, finds no
 #   tests in the build and fails, saying so.
 #
@@ -116,20 +117,13 @@ if(DEFINED LINKED_WITH)
     endif()
 endif()
 
-set(report ${BINARY_DIR}/report.cp866)
-execute_process(COMMAND ${emulator} ${program}
-    INPUT_FILE /dev/null
-    OUTPUT_FILE ${report}
-    ERROR_VARIABLE errors
-    RESULT_VARIABLE status
-    TIMEOUT 30)
-if(NOT status STREQUAL "0" OR NOT errors STREQUAL "")
-    message(FATAL_ERROR "${program} ended with '${status}', errors:\n${errors}")
-endif()
-file(READ ${report} written HEX)
-file(READ ${FIXTURE} expected HEX)
-if(NOT written STREQUAL expected)
-    message(FATAL_ERROR "${program} did not write the report ${FIXTURE}:\n${written}")
+set(command ${emulator} ${program})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${command}" -DEXPECTED=${FIXTURE}
+        -DOUTPUT=${BINARY_DIR}/report.cp866 -P ${CMAKE_CURRENT_LIST_DIR}/writes_the_report.cmake
+    RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${program} did not write the report")
 endif()
 
 if(NO_TESTS)

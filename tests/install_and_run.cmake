@@ -2,9 +2,10 @@
 # installs the program with `cmake --install`, and checks what it put there
 # (after an install with SOURCE_DATE_EPOCH set, whose page carries its date):
 # the program at BINDIR (relative to the prefix), run with standard input from
-# the null device (through EMULATOR, its words joined by |, when given), writes the report FIXTURE byte for byte, writes no error
-# and ends with 0; the manual page at MANDIR/man1 and the README at DOCDIR
-# are the build's page and the project's README, and the page names the
+# the null device (through EMULATOR, its words joined by |, when given),
+# writes the report FIXTURE byte for byte, writes no error and ends with 0
+# (writes_the_report.cmake); the manual page at MANDIR/man1 and the README at
+# DOCDIR are the build's page and the project's README, and the page names the
 # project's VERSION.
 #
 #   cmake -DBUILD=<dir> -DPREFIX=<dir> -DBINDIR=<dir> -DMANDIR=<dir> -DDOCDIR=<dir>
@@ -64,30 +65,11 @@ if(NOT system STREQUAL ".Os vector_demo ${VERSION}")
         "not '.Os vector_demo ${VERSION}'")
 endif()
 
-set(program ${PREFIX}/${BINDIR}/vector_demo)
-string(REPLACE "|" ";" emulator "${EMULATOR}")
-set(report ${PREFIX}.report)
+string(REPLACE "|" ";" command "${EMULATOR}|${PREFIX}/${BINDIR}/vector_demo")
 execute_process(
-    COMMAND ${emulator} ${program}
-    INPUT_FILE /dev/null
-    OUTPUT_FILE ${report}
-    ERROR_VARIABLE errors
-    RESULT_VARIABLE status
-    TIMEOUT 30)
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${command}" -DEXPECTED=${FIXTURE}
+        -DOUTPUT=${PREFIX}.report -P ${CMAKE_CURRENT_LIST_DIR}/writes_the_report.cmake
+    RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "the installed ${BINDIR}/vector_demo ended with '${status}', not 0; "
-        "its errors:\n${errors}")
-endif()
-if(NOT errors STREQUAL "")
-    message(FATAL_ERROR "the installed program wrote errors:\n${errors}")
-endif()
-file(SIZE ${FIXTURE} fixture_size)
-if(NOT fixture_size EQUAL 282)
-    message(FATAL_ERROR "the fixture ${FIXTURE} is not the 282-byte report")
-endif()
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E compare_files ${report} ${FIXTURE}
-    RESULT_VARIABLE differs)
-if(differs)
-    message(FATAL_ERROR "the installed program's report differs from ${FIXTURE}")
+    message(FATAL_ERROR "the installed ${BINDIR}/vector_demo did not write the report")
 endif()

@@ -1,5 +1,7 @@
 // The key wait without a terminal: whatever standard input is, the program
 // reads at most one byte of it and never waits beyond the end of input.
+// The null device is one input among these, not the scripts' check of the
+// report (writes_the_report.cmake): what is checked here is the wait.
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,5 +1,8 @@
 // The built program end to end: the report it writes, byte for byte, and how
 // it ends, with standard input that is not a terminal.
+// The scripts' runs of a built, installed or unpacked program share one check
+// of its report (writes_the_report.cmake); this suite holds the report under
+// other command lines too, and tells a signal from an exit status.
 
 #include <fcntl.h>
 #include <sys/wait.h>

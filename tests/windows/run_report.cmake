@@ -1,7 +1,8 @@
 # Runs the Windows program under EMULATOR with standard input from the null
 # device, its report going to OUTPUT, and holds the report against FIXTURE
-# byte for byte. The Windows runtime writes text-mode line ends, so the report
-# expected is the fixture with each line feed as carriage return, line feed.
+# byte for byte (writes_the_report.cmake). The Windows runtime writes
+# text-mode line ends, so the report expected is the fixture with each line
+# feed as carriage return, line feed.
 #
 # With TERMINAL, the path of util-linux's `script`, the program runs at a
 # terminal of its own, as from an interactive shell with `<nul`: Wine then
@@ -17,6 +18,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+set(redirected OFF)
 if(TERMINAL)
     # One shell command line for `script`, every word quoted for the shell.
     set(command_line "exec")
@@ -25,7 +27,7 @@ if(TERMINAL)
     endforeach()
     string(APPEND command_line " </dev/null >'${OUTPUT}'")
     set(command ${TERMINAL} --quiet --return --command "${command_line}" /dev/null)
-    set(output_to OUTPUT_VARIABLE terminal_output)  # what the terminal showed
+    set(redirected ON)  # what the terminal showed is not the report
 elseif(LATE_BYTE)
     # The writer marks the byte sent just before it sends it; the reader's side
     # looks for the mark as soon as the program has ended.
@@ -33,58 +35,27 @@ elseif(LATE_BYTE)
     file(REMOVE ${sent})
     # (No semicolons: the command is a CMake list.)
     set(command sh -c [=[
-        late=$1 sent=$2 output=$3
-        shift 3
+        late=$1 sent=$2
+        shift 2
         {
             sleep "$late"
             : >"$sent"
             printf x
         } | {
-            "$@" >"$output"
+            "$@"
             status=$?
             [ -e "$sent" ] || echo "it ended before the byte of standard input came" >&2
             exit $status
-        }]=] sh ${LATE_BYTE} ${sent} ${OUTPUT} ${EMULATOR} ${PROGRAM})
-    set(output_to OUTPUT_QUIET)
+        }]=] sh ${LATE_BYTE} ${sent} ${EMULATOR} ${PROGRAM})
 else()
     set(command ${EMULATOR} ${PROGRAM})
-    set(output_to OUTPUT_FILE ${OUTPUT})
 endif()
 
-file(REMOVE ${OUTPUT})
 execute_process(
-    COMMAND ${command}
-    INPUT_FILE /dev/null
-    ${output_to}
-    ERROR_VARIABLE errors
-    RESULT_VARIABLE status
-    TIMEOUT 30)
-
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${command}" -DEXPECTED=${FIXTURE} -DOUTPUT=${OUTPUT}
+        -DLINE_ENDS=CRLF -DREDIRECTED=${redirected}
+        -P ${CMAKE_CURRENT_LIST_DIR}/../writes_the_report.cmake
+    RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "the program ended with '${status}', not 0; its errors:\n${errors}")
-endif()
-if(NOT errors STREQUAL "")
-    message(FATAL_ERROR "the program wrote errors:\n${errors}")
-endif()
-
-# The bytes as two hexadecimal digits each followed by a space, so that a
-# pattern of whole bytes cannot match across a byte boundary.
-function(read_bytes file result)
-    file(READ ${file} hex HEX)
-    string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
-    set(${result} "${bytes}" PARENT_SCOPE)
-endfunction()
-
-read_bytes(${FIXTURE} fixture)
-string(LENGTH "${fixture}" fixture_length)
-if(NOT fixture_length EQUAL 846)  # 282 bytes of three characters
-    message(FATAL_ERROR "the fixture ${FIXTURE} is not the 282-byte report")
-endif()
-string(REPLACE "0a " "0d 0a " expected "${fixture}")
-
-read_bytes(${OUTPUT} report)
-if(NOT report STREQUAL expected)
-    message(FATAL_ERROR "the report differs from the fixture with CR LF line ends\n"
-        "expected: ${expected}\n"
-        "written:  ${report}")
+    message(FATAL_ERROR "the program under Wine did not write the report")
 endif()
