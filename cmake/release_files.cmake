@@ -52,6 +52,7 @@ endfunction()
 # A program is read from its build's folder: the one that cpack packs now, or
 # for the release's other files there, the folder that the package presets
 # build it in (CMakePresets.json).
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
 
 set(VECTOR_DEMO_PACKING_ALL cmake cpack tar gzip chmod find touch dpkg-query)
