@@ -60,8 +60,12 @@ function(vector_demo_check_one_commit source_dir)
             "gives the release's time, the last commit's. "
             "Install git (apt-get install git), or pack from an unpacked source archive. ${again}")
     endif()
-    vector_demo_is_git_top(own_history "${git}" "${source_dir}")
-    if(NOT own_history)
+    vector_demo_is_git_top(own_history "${git}" "${source_dir}" git_error)
+    if(NOT git_error STREQUAL "")
+        message(FATAL_ERROR "vector_demo: no release from ${source_dir}: git cannot read its history "
+            "there: ${git_error} "
+            "Let git read it (as the message says), or pack from a clone of your own. ${again}")
+    elseif(NOT own_history)
         message(FATAL_ERROR "vector_demo: no release from ${source_dir}: no git history there, "
             "and no file ${VECTOR_DEMO_RELEASE_TIME_FILE} of an unpacked source archive. "
             "Pack a release from a git clone of its commit (git gives its time, or SOURCE_DATE_EPOCH), "

@@ -26,11 +26,13 @@
 #
 # git on the PATH, or <variable>-NOTFOUND.
 #
-#   vector_demo_is_git_top(<variable> <git> <source-dir>)
+#   vector_demo_is_git_top(<variable> <git> <source-dir> [<error-variable>])
 #
 # ON when <source-dir> is the top of a git work tree, its own history, and
 # OFF otherwise: a folder without git, or one that merely lies in another
-# work tree.
+# work tree. Where <source-dir> has a .git that git cannot read (a clone of
+# another user's, say, which git calls of dubious ownership), <error-variable>
+# is what git said, and empty otherwise.
 
 set(VECTOR_DEMO_RELEASE_TIME_FILE SOURCE_DATE_EPOCH)
 
@@ -45,8 +47,16 @@ function(vector_demo_is_git_top variable git source_dir)
     set(${variable} OFF PARENT_SCOPE)
     execute_process(
         COMMAND "${git}" -C "${source_dir}" rev-parse --show-toplevel
-        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_VARIABLE said ERROR_STRIP_TRAILING_WHITESPACE
         RESULT_VARIABLE status)
+    if(ARGC GREATER 3)
+        set(error "")
+        if(NOT status EQUAL 0 AND EXISTS "${source_dir}/.git")
+            string(REGEX REPLACE "\n.*" "" error "${said}")
+        endif()
+        set(${ARGV3} "${error}" PARENT_SCOPE)
+    endif()
     if(status EQUAL 0)
         file(REAL_PATH "${top}" top)
         file(REAL_PATH "${source_dir}" real_source_dir)
@@ -73,7 +83,7 @@ function(vector_demo_release_time variable source_dir)
             set(reason "git not found (Debian: git), so the last commit's time in ${source_dir} is not read")
         else()
             # The history of these sources, not of a work tree they lie in.
-            vector_demo_is_git_top(own_history "${git}" "${source_dir}")
+            vector_demo_is_git_top(own_history "${git}" "${source_dir}" git_error)
             set(status 1)
             if(own_history)
                 execute_process(
@@ -83,7 +93,10 @@ function(vector_demo_release_time variable source_dir)
                     ERROR_QUIET
                     RESULT_VARIABLE status)
             endif()
-            if(NOT status EQUAL 0 OR time STREQUAL "")
+            if(NOT git_error STREQUAL "")
+                set(time "")
+                set(reason "git cannot read the history in ${source_dir} (${git_error})")
+            elseif(NOT status EQUAL 0 OR time STREQUAL "")
                 set(time "")
                 set(reason "no git history in ${source_dir}")
             endif()

@@ -13,6 +13,7 @@
 #   SOURCE_DATE_EPOCH, both runs stop, naming git and SOURCE_DATE_EPOCH;
 #   without git, with SOURCE_DATE_EPOCH set, they stop saying that git is
 #   missing, not the history;
+# - a .git that git cannot read is refused with what git said;
 # - a copy without history and without the time file is refused with
 #   SOURCE_DATE_EPOCH set too, edit and all; so is a malformed SOURCE_DATE_EPOCH;
 # - the unpacked source archive, which has no git, packs to the same archive.
@@ -184,6 +185,13 @@ refused(without_history "${WORK}/copy" SAYS "no git history" "SOURCE_DATE_EPOCH"
 file(APPEND "${WORK}/copy/notes.txt" "EDIT\n")
 refused(copy_with_time "${WORK}/copy" SAYS "no git history" "no file SOURCE_DATE_EPOCH"
     ENV SOURCE_DATE_EPOCH=1796436000)
+# A .git that git cannot read (here a linked work tree whose repository has
+# gone; a clone of another user's is another) is no missing history: the
+# refusal says what git said.
+file(COPY "${tree}/notes.txt" DESTINATION "${WORK}/orphan")
+file(WRITE "${WORK}/orphan/.git" "gitdir: ${WORK}/gone/worktrees/orphan\n")
+refused(unreadable_history "${WORK}/orphan" SAYS "git cannot read its history" "${WORK}/gone"
+    NOT_SAYS "no git history" ENV SOURCE_DATE_EPOCH=1796436000)
 # Nor is a malformed release time taken, from a commit.
 refused(malformed_time "${tree}" SAYS "SOURCE_DATE_EPOCH is '+1796436000', not a plain decimal number"
     ENV SOURCE_DATE_EPOCH=+1796436000)
