@@ -1,7 +1,6 @@
 # The CPack configuration of a package preset: the build's own
 # (VECTOR_DEMO_CPACK_CONFIG, which the preset's environment names), read as
-# cpack would read it, with the generator VECTOR_DEMO_CPACK_GENERATOR where
-# the preset names one. Without it, before the build's configure, cpack would
+# cpack would read it. Without it, before the build's configure, cpack would
 # say only "CPack generator not specified"; this says which workflow makes it
 # (VECTOR_DEMO_WORKFLOW), and says it last: an empty list of generators,
 # rather than a generator from the preset or none, leaves cpack nothing to
@@ -9,9 +8,6 @@
 
 if(EXISTS "$ENV{VECTOR_DEMO_CPACK_CONFIG}")
     include("$ENV{VECTOR_DEMO_CPACK_CONFIG}")
-    if(NOT "$ENV{VECTOR_DEMO_CPACK_GENERATOR}" STREQUAL "")
-        set(CPACK_GENERATOR "$ENV{VECTOR_DEMO_CPACK_GENERATOR}")
-    endif()
 else()
     set(CPACK_GENERATOR "")
     message(FATAL_ERROR "vector_demo: no $ENV{VECTOR_DEMO_CPACK_CONFIG}: "

@@ -16,8 +16,31 @@
 # it is, edits included, at the build's time when there is no release time:
 # that is for the test suite's own packing test, in a developer's tree with
 # edits, and never for a release.
+#
+#   vector_demo_packing_time(<variable> <source-dir>)
+#
+# The time of every file that a package run makes: the release's time
+# (release_time.cmake). A commit always has one; a work tree packed as it is
+# may have none, and takes the build's time. Without either it stops the run.
+#
+# Run as a script, it checks SOURCE_DIR and prints that time, for the Debian
+# packages' run (release/debs):
+#
+#   cmake -DSOURCE_DIR=<dir> -P one_commit.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+
+function(vector_demo_packing_time variable source_dir)
+    vector_demo_release_time(time "${source_dir}" REASON reason)
+    if(time STREQUAL "")
+        if("$ENV{VECTOR_DEMO_PACK_WORK_TREE}" STREQUAL "")
+            message(FATAL_ERROR "vector_demo: no release time: ${reason}, and no SOURCE_DATE_EPOCH. "
+                "Install git (apt-get install git) or set SOURCE_DATE_EPOCH, then run the package preset again.")
+        endif()
+        string(TIMESTAMP time "%s" UTC)
+    endif()
+    set(${variable} ${time} PARENT_SCOPE)
+endfunction()
 
 function(vector_demo_check_one_commit source_dir)
     if(NOT "$ENV{VECTOR_DEMO_PACK_WORK_TREE}" STREQUAL "")
@@ -100,3 +123,9 @@ function(vector_demo_check_one_commit source_dir)
         "Commit what belongs to the release; put the rest away (git stash --include-untracked, "
         "or an entry in .gitignore), or remove it. ${again}")
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    vector_demo_check_one_commit("${SOURCE_DIR}")
+    vector_demo_packing_time(time "${SOURCE_DIR}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${time}")
+endif()

@@ -8,9 +8,13 @@
 # that made each file, with their installed versions (vector_demo_release_tools,
 # below).
 #
-# Run as a script, it prints the names, one a line, for the release checks:
+# Run as a script, it prints the names, one a line, for the release checks,
+# or with FOLDER writes the record and SHA256SUMS there (vector_demo_write_record,
+# below), for the Debian packages' run (release/debs):
 #
 #   cmake -DVERSION=<version> -P release_files.cmake
+#   cmake -DFOLDER=<dir> -DVERSION=<version> -DSOURCE_DIR=<dir> -DBUILD=<dir>
+#         "-DMADE=<file>;..." -P release_files.cmake
 
 function(vector_demo_release_names variable version)
     set(${variable}
@@ -38,15 +42,22 @@ endfunction()
 #                    normalising chmod, find and touch, and dpkg-query, which
 #                    writes the record
 #   a program        the build's strip (CPACK_STRIP_FILES)
-#   a Debian package dpkg-deb and the build's objcopy
+#   a Debian package dpkg-buildpackage and the rest of dpkg-dev that it
+#                    runs, debhelper's dh (and its dh_* and their perl, make
+#                    for debian/rules), dh_strip_nondeterminism, man (which
+#                    dh_installman re-encodes the page with) and dpkg-deb
 #   the zip          zip
 #   the source       git
 #
 # A program is read from its build's folder: the one that cpack packs now, or
 # for the release's other files there, the folder that the package presets
 # build it in (CMakePresets.json).
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+
 set(VECTOR_DEMO_PACKING_ALL cmake cpack tar gzip chmod find touch dpkg-query)
-set(VECTOR_DEMO_PACKING_DEB dpkg-deb)
+set(VECTOR_DEMO_PACKING_DEB dpkg-buildpackage dpkg-genbuildinfo dpkg-gencontrol dpkg-deb
+    dh dh_strip_nondeterminism make perl man)
 set(VECTOR_DEMO_PACKING_ZIP zip)
 set(VECTOR_DEMO_PACKING_SOURCE git)
 
@@ -304,7 +315,111 @@ function(vector_demo_release_tools variable source_dir folder)
     set(${variable} ${packages} PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+# vector_demo_write_record(FOLDER <dir> VERSION <version> SOURCE_DIR <dir>
+#     BUILD <dir> MADE <file>...)
+#
+# Writes in FOLDER, for the release's files there and the new files MADE...
+# (which the build in BUILD made, and which may lie elsewhere until they are
+# moved there), each once:
+#
+# - vector_demo-<version>.buildinfo, the build record, after Debian's
+#   .buildinfo: the release time, the SHA-256 and size of each file, and the
+#   exact installed Debian version of every package that made them (a
+#   package of two architectures, once);
+# - SHA256SUMS, the SHA-256 of each of those files and of the build record,
+#   by bare name.
+#
+# A work tree packed as it is (VECTOR_DEMO_PACK_WORK_TREE, one_commit.cmake)
+# is no release: it writes neither.
+function(vector_demo_write_record)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "FOLDER;VERSION;SOURCE_DIR;BUILD" "MADE")
+    if(NOT "$ENV{VECTOR_DEMO_PACK_WORK_TREE}" STREQUAL "")
+        return()
+    endif()
+    set(folder "${arg_FOLDER}")
+    set(names "")
+    foreach(package IN LISTS arg_MADE)
+        get_filename_component(name "${package}" NAME)
+        set(path_${name} "${package}")
+        list(APPEND names "${name}")
+    endforeach()
+    vector_demo_release_names(release ${arg_VERSION})
+    set(record_name vector_demo-${arg_VERSION}.buildinfo)
+    list(REMOVE_ITEM release ${record_name})
+    set(listed "")
+    foreach(name IN LISTS release)
+        if(name IN_LIST names)
+            list(APPEND listed ${name})
+        elseif(EXISTS "${folder}/${name}")
+            set(path_${name} "${folder}/${name}")
+            list(APPEND listed ${name})
+        endif()
+    endforeach()
+    list(SORT listed)
+    vector_demo_release_time(time "${arg_SOURCE_DIR}")
+
+    find_program(dpkg_query dpkg-query NO_CACHE)
+    if(NOT dpkg_query)
+        message(FATAL_ERROR "vector_demo: dpkg-query is missing, needed to write the build record (Debian: dpkg)")
+    endif()
+    execute_process(COMMAND dpkg --print-architecture
+        OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "vector_demo: dpkg --print-architecture ended with '${status}'")
+    endif()
+    vector_demo_release_tools(tools "${arg_SOURCE_DIR}" "${arg_BUILD}" ${names} NAMES ${listed})
+    set(depends "")
+    set(missing "")
+    foreach(tool IN LISTS tools)
+        execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Abbrev}\${Version}\\n" ${tool}
+            OUTPUT_VARIABLE versions OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        string(REGEX MATCHALL "(^|\n)ii [^\n]+" versions "${versions}")
+        string(REGEX REPLACE "(^|\n)ii " "" versions "${versions}")
+        list(REMOVE_DUPLICATES versions)
+        if(versions STREQUAL "")
+            list(APPEND missing ${tool})
+        endif()
+        foreach(version IN LISTS versions)
+            list(APPEND depends " ${tool} (= ${version})")
+        endforeach()
+    endforeach()
+    if(missing)
+        string(JOIN ", " missing ${missing})
+        message(FATAL_ERROR "vector_demo: the build record names the Debian packages that made "
+            "the release files, but these are not installed: ${missing}")
+    endif()
+    list(JOIN depends ",\n" depends)
+    set(record
+        "Format: 1.0\n"
+        "Source: vector_demo\n"
+        "Version: ${arg_VERSION}\n"
+        "Source-Date-Epoch: ${time}\n"
+        "Build-Architecture: ${architecture}\n"
+        "Checksums-Sha256:\n")
+    foreach(name IN LISTS listed)
+        file(SHA256 "${path_${name}}" sum)
+        file(SIZE "${path_${name}}" size)
+        list(APPEND record " ${sum} ${size} ${name}\n")
+    endforeach()
+    list(APPEND record "Installed-Build-Depends:\n" "${depends}\n")
+    string(JOIN "" record ${record})
+    file(WRITE "${folder}/${record_name}" "${record}")
+
+    list(APPEND listed ${record_name})
+    set(path_${record_name} "${folder}/${record_name}")
+    list(SORT listed)
+    set(text "")
+    foreach(name IN LISTS listed)
+        file(SHA256 "${path_${name}}" sum)
+        string(APPEND text "${sum}  ${name}\n")
+    endforeach()
+    file(WRITE "${folder}/SHA256SUMS" "${text}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED FOLDER)
+    vector_demo_write_record(FOLDER "${FOLDER}" VERSION ${VERSION} SOURCE_DIR "${SOURCE_DIR}"
+        BUILD "${BUILD}" MADE ${MADE})
+elseif(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     if(NOT VERSION)
         message(FATAL_ERROR "cmake -DVERSION=<version> -P release_files.cmake")
     endif()

@@ -6,10 +6,9 @@
 #                        package, source package and version of each part,
 #                        how to relink it with a changed GNU C Library, and
 #                        each library's licence text
-#   debian.cmake         the same for the Debian package's copyright file and
-#                        control (debian_files.cmake, release_packages.cmake):
-#                        the licences' short names and paragraphs, and
-#                        Built-Using for a static program
+#   debian.cmake         for a static program, Built-Using: the Debian
+#                        sources of its parts, which debian/rules gives
+#                        dh_gencontrol
 #
 # What the program contains: every object file the map loads (start files),
 # and every archive member it takes from an archive, bar the project's own
@@ -232,31 +231,8 @@ function(gcc_exception variable copyright)
     set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The paragraph of the file COPYRIGHT that opens with OPENING, in Debian's
-# form of a licence's text: each line after one space, without the file's
-# own indentation.
-function(licence_paragraph variable copyright opening)
-    file(READ "${copyright}" text)
-    string(REGEX REPLACE "(^|\n)[ \t]+" "\\1" text "\n${text}")
-    string(FIND "${text}" "\n${opening}" start)
-    if(start LESS 0)
-        message(FATAL_ERROR "vector_demo: ${copyright} holds no paragraph '${opening}...'")
-    endif()
-    math(EXPR start "${start} + 1")
-    string(SUBSTRING "${text}" ${start} -1 text)
-    string(FIND "${text}" "\n\n" end)
-    string(SUBSTRING "${text}" 0 ${end} text)
-    string(REGEX REPLACE "\n+$" "" text "${text}")
-    string(REPLACE "\n" "\n " text " ${text}")
-    set(${variable} "${text}\n" PARENT_SCOPE)
-endfunction()
-
 set(notices "")
 set(built_using "")
-set(licences "")
-set(holders "")
-set(fsf OFF)
-set(paragraphs "")
 foreach(library IN LISTS ordered)
     list(REMOVE_DUPLICATES sources_${library})
     list(REMOVE_DUPLICATES copyrights_${library})
@@ -282,50 +258,19 @@ foreach(library IN LISTS ordered)
     if(library STREQUAL "glibc")
         quote(lgpl "The GNU Lesser General Public License, version 2.1" /usr/share/common-licenses/LGPL-2.1)
         quote(glibc "The GNU C Library's copyright file" "${copyright}")
-        list(APPEND licences "LGPL-2.1+")
-        set(fsf ON)
-        licence_paragraph(grant "${copyright}" "The GNU C Library is free software;")
-        string(APPEND paragraphs "\nLicense: LGPL-2.1+\n${grant}" " .
- On Debian systems, the complete text of the GNU Lesser General Public
- License version 2.1 can be found in `/usr/share/common-licenses/LGPL-2.1'.
-")
     elseif(library MATCHES "^lib(stdcxx|gcc|ssp)$")
         quote(gpl "The GNU General Public License, version 3" /usr/share/common-licenses/GPL-3)
         if(NOT "gcc_exception" IN_LIST texts)
             gcc_exception(exception "${copyright}")
             set(text_gcc_exception "The GCC Runtime Library Exception, version 3.1\n(${copyright})\n\n${exception}")
             list(APPEND texts gcc_exception)
-            string(REGEX REPLACE "\n\n+" "\n.\n" debian_exception "${exception}")
-            string(REGEX REPLACE "\n$" "" debian_exception "${debian_exception}")
-            string(REPLACE "\n" "\n " debian_exception " ${debian_exception}")
-            list(APPEND licences "GPL-3+ with GCC-exception-3.1 exception")
-            set(fsf ON)
-            licence_paragraph(grant "${copyright}" "GCC is free software;")
-            licence_paragraph(exceptions "${copyright}" "Files that have exception clauses")
-            string(APPEND paragraphs "\nLicense: GPL-3+ with GCC-exception-3.1 exception\n"
-                "${grant} .\n${exceptions}" " .
- On Debian systems, the complete text of the GNU General Public License
- version 3 can be found in `/usr/share/common-licenses/GPL-3'.
- .
-${debian_exception}
-")
         endif()
     else()
         string(MAKE_C_IDENTIFIER "copyright_${copyright}" key)
         quote(${key} "${title_${library}}: its Debian copyright file" "${copyright}")
-        string(MAKE_C_IDENTIFIER "${title_${library}}" short)
-        string(REPLACE "_" "-" short "${short}")
-        list(APPEND licences "${short}")
-        list(APPEND holders "the authors of ${title_${library}}")
-        string(APPEND paragraphs "\nLicense: ${short}
- The terms of ${title_${library}}, as its Debian copyright file gives
- them; on Debian systems in `${copyright}', and in
- THIRD-PARTY-NOTICES.gz beside this file.
-")
     endif()
 endforeach()
 list(REMOVE_DUPLICATES built_using)
-list(REMOVE_DUPLICATES licences)
 
 if(STATIC)
     set(linked "linked statically: it contains parts of the libraries below,")
@@ -381,17 +326,6 @@ if(NOT STATIC)
     set(built_using "")
 endif()
 list(JOIN built_using ", " built_using)
-list(JOIN licences " and " licences)
-if(fsf)
-    list(PREPEND holders "Free Software Foundation, Inc.")
-endif()
-list(JOIN holders "\n           " holders)
-list(JOIN ordered ", " ordered)
-string(REGEX REPLACE "^\n" "" paragraphs "${paragraphs}")
 file(WRITE "${OUTPUT_DIR}/debian.cmake"
     "# Written by third_party_notices.cmake from the linker's map of ${PROGRAM}.\n"
-    "set(third_party_libraries [==[${ordered}]==])\n"
-    "set(third_party_licences [==[${licences}]==])\n"
-    "set(third_party_holders [==[${holders}]==])\n"
-    "set(third_party_paragraphs [==[${paragraphs}]==])\n"
     "set(third_party_built_using [==[${built_using}]==])\n")

@@ -144,10 +144,11 @@ def control_fields(package):
 
 
 def installed_size(data):
-    """Installed-Size as dpkg-gencontrol counts it: for each regular file and
-    symbolic link, its size in KiB rounded up (a hard link counted once);
-    1 for anything else, each folder and the top one included."""
-    size = 0
+    """Installed-Size as dpkg-gencontrol counts it in the package's build
+    folder: for each regular file and symbolic link, its size in KiB rounded
+    up (a hard link counted once); 1 for anything else, each folder and the
+    top one included, and the control folder DEBIAN/, there when it counts."""
+    size = 1
     for m in data.getmembers():
         if m.islnk():
             continue
@@ -274,14 +275,20 @@ def check_copyright(package, text, license_file, compiler):
     if ("*",) not in stanzas or stanzas[("*",)].license.synopsis != "Expat":
         fail(f"{package}: the copyright file has no 'Files: *' under Expat")
 
-    program = stanzas.get(("usr/bin/vector_demo",))
-    if program is None:
-        fail(f"{package}: the copyright file has no stanza for usr/bin/vector_demo")
+    # The program holds the libraries it is linked with: the package as a
+    # whole is under their licences too, as the header says. The Files
+    # stanzas name the sources, none an installed path.
+    program = parsed.header
+    if program.license is None or not program.copyright:
+        fail(f"{package}: the copyright file's header gives no Copyright and License of the whole")
         return
+    installed = [f for p in parsed.all_files_paragraphs() for f in p.files if f.startswith("usr/")]
+    if installed:
+        fail(f"{package}: the copyright file's Files stanzas name installed paths: {installed}")
     names = program.license.synopsis.split(" and ")
     wanted = ["Expat", "LGPL-2.1+", "GPL-3+ with GCC-exception-3.1 exception"]
     if names != wanted:
-        fail(f"{package}: usr/bin/vector_demo is under {names}, not {wanted}")
+        fail(f"{package}: the package as a whole is under {names}, not {wanted}")
     for name in names:
         body = texts.get(name)
         if not body:
@@ -291,7 +298,7 @@ def check_copyright(package, text, license_file, compiler):
         elif name in DEB_LICENCES:
             check_licence_text(package, name, body, compiler)
     if "Free Software Foundation, Inc." not in program.copyright:
-        fail(f"{package}: usr/bin/vector_demo's Copyright names no Free Software Foundation")
+        fail(f"{package}: the copyright file's header names no Free Software Foundation")
 
 
 def deb(args):
@@ -326,7 +333,10 @@ def deb(args):
             source = source_of(library.decode().strip())
             if source not in sources:
                 sources.append(source)
-        expected["Built-Using"] = ", ".join(sources)
+        expected["Built-Using"] = ", ".join(sorted(sources))
+    # dpkg-gencontrol gives a relation field's parts sorted.
+    if "Built-Using" in fields:
+        fields["Built-Using"] = ", ".join(sorted(fields["Built-Using"].split(", ")))
     for name, value in expected.items():
         if fields.get(name) != value:
             fail(f"{package}: control's {name} is {fields.get(name)!r}, not {value!r}")
