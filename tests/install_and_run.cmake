@@ -17,30 +17,27 @@ cmake_minimum_required(VERSION 3.25)
 # An install completes the page again, so a SOURCE_DATE_EPOCH set for it,
 # since the build, dates the page it installs: 2026-12-05 02:00 UTC. Then the
 # install as a user runs it, whose page is the build's again.
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1796436000
-        ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
-    OUTPUT_QUIET
-    RESULT_VARIABLE status)
-if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "cmake --install with SOURCE_DATE_EPOCH ended with '${status}'")
-endif()
+# install_afresh(ENVIRONMENT...): the build installed into an empty PREFIX,
+# under `cmake -E env ENVIRONMENT...`.
+function(install_afresh)
+    file(REMOVE_RECURSE ${PREFIX})
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env ${ARGN} ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+        OUTPUT_QUIET
+        RESULT_VARIABLE status)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "cmake --install under '${ARGN}' ended with '${status}'")
+    endif()
+endfunction()
+
+install_afresh(SOURCE_DATE_EPOCH=1796436000)
 file(STRINGS ${PREFIX}/${MANDIR}/man1/vector_demo.1 date REGEX "^\\.Dd ")
 if(NOT date STREQUAL ".Dd December 5, 2026")
     message(FATAL_ERROR "installed with SOURCE_DATE_EPOCH=1796436000, the page reads '${date}', "
         "not '.Dd December 5, 2026'")
 endif()
 
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH
-        ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
-    OUTPUT_QUIET
-    RESULT_VARIABLE status)
-if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "cmake --install ended with '${status}'")
-endif()
+install_afresh(--unset=SOURCE_DATE_EPOCH)
 
 # Each installed file, beside the file that it must be.
 foreach(pair IN ITEMS "${MANDIR}/man1/vector_demo.1|${PAGE}" "${DOCDIR}/README.md|${README}")
