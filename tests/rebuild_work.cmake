@@ -110,17 +110,39 @@ function(expect what)
     message(STATUS "${what}: ${expect_UNPARSED_ARGUMENTS}")
 endfunction()
 
+# later(): waits until a file written now has a later time than the last
+# file the build wrote. The file system stamps times by the clock's tick (a
+# few milliseconds, a second on some), and a build tool sees a change only
+# when its file is strictly newer than the outputs: a change in the tick in
+# which the build ended would go unseen. Each change below waits first.
+function(later)
+    set(probe "${WORK}/clock")
+    foreach(try RANGE 500)
+        file(TOUCH "${probe}")
+        # IS_NEWER_THAN holds for equal times too.
+        if(NOT "${build}/.ninja_log" IS_NEWER_THAN "${probe}")
+            return()
+        endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.01)
+    endforeach()
+    message(FATAL_ERROR "the clock did not pass the build's last write in 5 s")
+endfunction()
+
 expect("nothing changed")
+later()
 file(TOUCH "${copy}/cmake/third_party_notices.cmake")
 expect("the notices' script changed" "${notices}")
 expect("nothing changed since")
 if(PAGE)
     foreach(file IN ITEMS doc/vector_demo.1.in cmake/manual_page.cmake)
+        later()
         file(TOUCH "${copy}/${file}")
         expect("${file} changed" "${page}")
     endforeach()
+    later()
     file(TOUCH "${copy}/cmake/release_time.cmake")
     expect("cmake/release_time.cmake changed" CONFIGURE "${page}")
+    later()
     run(${git} commit -q --allow-empty -m "A new commit")
     expect("a new commit" "${page}")
     expect("nothing changed since")
