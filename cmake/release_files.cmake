@@ -61,15 +61,16 @@ set(VECTOR_DEMO_PACKING_DEB dpkg-buildpackage dpkg-genbuildinfo dpkg-gencontrol 
 set(VECTOR_DEMO_PACKING_ZIP zip)
 set(VECTOR_DEMO_PACKING_SOURCE git)
 
-# The configure preset whose build makes the release file NAME, or "" for the
+# The configure preset whose build makes the release file NAME (a release
+# preset, as the release workflows and debian/rules build), or "" for the
 # source archive, which no build makes.
 function(vector_demo_release_preset variable name)
     if(name MATCHES "-Linux-x86_64\\.tar\\.gz$|_amd64\\.deb$")
-        set(preset default)
+        set(preset release-default)
     elseif(name MATCHES "-Linux-aarch64\\.tar\\.gz$|_arm64\\.deb$")
-        set(preset arm64)
+        set(preset release-arm64)
     elseif(name MATCHES "-Windows-x86_64\\.zip$")
-        set(preset windows)
+        set(preset release-windows)
     else()
         set(preset "")
     endif()
