@@ -291,7 +291,10 @@ ${notices}")
 # A program linked against the shared GNU C Library takes a changed one as
 # it is; a static one has to be linked anew.
 # The presets build into build/<preset>: this build's folder names its own.
+# A release preset builds the program of the preset it is named after, with
+# no tests: the README's set-up commands, which the text names, use that one.
 get_filename_component(preset "${BINARY_DIR}" NAME)
+string(REGEX REPLACE "^release-" "" preset "${preset}")
 if(STATIC AND "glibc" IN_LIST ordered)
     string(APPEND text "Relinking with a changed GNU C Library
 
