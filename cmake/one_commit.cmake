@@ -35,7 +35,7 @@ function(vector_demo_packing_time variable source_dir)
     if(time STREQUAL "")
         if("$ENV{VECTOR_DEMO_PACK_WORK_TREE}" STREQUAL "")
             message(FATAL_ERROR "vector_demo: no release time: ${reason}, and no SOURCE_DATE_EPOCH. "
-                "Install git (apt-get install git) or set SOURCE_DATE_EPOCH, then run the package preset again.")
+                "Install git (apt-get install git) or set SOURCE_DATE_EPOCH, then pack again.")
         endif()
         string(TIMESTAMP time "%s" UTC)
     endif()
@@ -52,7 +52,7 @@ function(vector_demo_check_one_commit source_dir)
         return()  # an unpacked source archive, its own commit
     endif()
 
-    set(again "Then run the package preset again.")
+    set(again "Then pack again.")
     vector_demo_find_git(git)
     if(NOT git)
         message(FATAL_ERROR "vector_demo: no release without git: git not found (Debian: git). "

@@ -6,24 +6,24 @@
 #            program (THIRD-PARTY-NOTICES, written at its link)
 #
 # `cmake --install` installs all three. The packages, into build/packages by
-# the package presets:
+# the release workflows (configure without tests, build, package), which
+# release/make runs:
 #
-#   cpack --preset default   vector_demo-1.0.0-Linux-x86_64.tar.gz
-#   cpack --preset windows   vector_demo-1.0.0-Windows-x86_64.zip
-#   cpack --preset arm64     vector_demo-1.0.0-Linux-aarch64.tar.gz
-#   cpack --preset source    vector_demo-1.0.0-Source.tar.gz
+#   cmake --workflow --preset release-default   vector_demo-1.0.0-Linux-x86_64.tar.gz
+#   cmake --workflow --preset release-windows   vector_demo-1.0.0-Windows-x86_64.zip
+#   cmake --workflow --preset release-arm64     vector_demo-1.0.0-Linux-aarch64.tar.gz
 #
-# The Debian packages are Debian's tools' own, from debian/ (release/debs),
-# which installs the program component.
+# and CPack's source configuration, which release/make packs the work tree
+# with: vector_demo-1.0.0-Source.tar.gz (also `package_source`). The Debian
+# packages are Debian's tools' own, from debian/ (release/debs), which
+# installs the program component.
 #
 # Each is repacked after CPack has made it, in one fixed form
 # (release_packages.cmake), so that two builds of one commit give the same
 # bytes, and each run writes the build record vector_demo-1.0.0.buildinfo and
 # SHA256SUMS for the release's files in the folder (release_files.cmake).
 # Every package run refuses, before it writes anything, sources that are not
-# one commit (one_commit.cmake). Each package preset reads its build's
-# configuration through cpack_config.cmake, which says which workflow to run
-# first where there is none.
+# one commit (one_commit.cmake).
 
 include(GNUInstallDirs)
 if(WIN32)

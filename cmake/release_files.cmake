@@ -50,7 +50,7 @@ endfunction()
 #   the source       git
 #
 # A program is read from its build's folder: the one that cpack packs now, or
-# for the release's other files there, the folder that the package presets
+# for the release's other files there, the folder that the release presets
 # build it in (CMakePresets.json).
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
