@@ -19,11 +19,11 @@
 # installs the program component.
 #
 # Each is repacked after CPack has made it, in one fixed form
-# (release_packages.cmake), so that two builds of one commit give the same
+# (release/release_packages.cmake), so that two builds of one commit give the same
 # bytes, and each run writes the build record vector_demo-1.0.0.buildinfo and
-# SHA256SUMS for the release's files in the folder (release_files.cmake).
+# SHA256SUMS for the release's files in the folder (release/release_files.cmake).
 # Every package run refuses, before it writes anything, sources that are not
-# one commit (one_commit.cmake).
+# one commit (release/one_commit.cmake).
 
 include(GNUInstallDirs)
 if(WIN32)
@@ -55,11 +55,11 @@ set(CPACK_STRIP_FILES ON)  # the program without its symbol table
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_VECTOR_DEMO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_VECTOR_DEMO_BINARY_DIR ${PROJECT_BINARY_DIR})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/release_packages.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/release/cpack_project.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/release/release_packages.cmake)
 
 # The source archive: HEAD's files, and the release's time. CPack copies the
-# source tree bar the build folders; release_packages.cmake puts HEAD's files,
+# source tree bar the build folders; release/release_packages.cmake puts HEAD's files,
 # as git archive gives them, in the place of that copy. CPack writes these
 # patterns into its configuration file as they stand, and reads them back:
 # hence the backslashes twice over.

@@ -12,7 +12,7 @@
 # counts without a new configure. Where there is none of the three, <variable>
 # is empty and REASON's variable says which is missing: the git program, or
 # the history. There is never a time 0: the manual page then carries the
-# build's date, and no release is packed (cmake/one_commit.cmake).
+# build's date, and no release is packed (release/one_commit.cmake).
 #
 # A time given, in SOURCE_DATE_EPOCH or in the file, is a plain decimal number
 # of seconds: digits only, no sign, space, fraction or leading zero, and no

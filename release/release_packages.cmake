@@ -20,7 +20,7 @@
 # The Debian packages are Debian's own tools' (release/debs).
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/release_time.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 
 function(vector_demo_run)

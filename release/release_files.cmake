@@ -53,7 +53,7 @@ endfunction()
 # for the release's other files there, the folder that the release presets
 # build it in (CMakePresets.json).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/release_time.cmake)
 
 set(VECTOR_DEMO_PACKING_ALL cmake cpack tar gzip chmod find touch dpkg-query)
 set(VECTOR_DEMO_PACKING_DEB dpkg-buildpackage dpkg-genbuildinfo dpkg-gencontrol dpkg-deb

@@ -28,7 +28,7 @@
 #
 #   cmake -DSOURCE_DIR=<dir> -P one_commit.cmake
 
-include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/release_time.cmake)
 
 function(vector_demo_packing_time variable source_dir)
     vector_demo_release_time(time "${source_dir}" REASON reason)
