@@ -1,5 +1,6 @@
 # Builds a copy of the sources in WORK, emptied first: the work tree's files
-# as they stand (or an unpacked source archive's), committed as a git repository of its own, configured for the
+# as they stand (or an unpacked source archive's), committed as a git
+# repository of its own (commit_copy.cmake), configured for the
 # generator's MAKE_PROGRAM (Ninja) with the build's compiler or TOOLCHAIN.
 # Then it asks the build tool what a build would do (`ninja -n`), each time
 # after a build:
@@ -34,27 +35,10 @@ endfunction()
 file(REMOVE_RECURSE "${WORK}")
 set(copy "${WORK}/source")
 set(build "${WORK}/build")
-if(EXISTS "${SOURCE_DIR}/.git")
-    run("${GIT}" -C "${SOURCE_DIR}" ls-files --cached --others --exclude-standard)
-    string(REPLACE "\n" ";" files "${output}")
-else()
-    # An unpacked source archive: its files bar the build folders, and bar
-    # its time file, so that the copy's time is its own commit's.
-    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
-    list(FILTER files EXCLUDE REGEX "^(build/|SOURCE_DATE_EPOCH$)")
-endif()
-foreach(file IN LISTS files)
-    if(file AND EXISTS "${SOURCE_DIR}/${file}" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${file}")
-        get_filename_component(folder "${copy}/${file}" DIRECTORY)
-        file(MAKE_DIRECTORY "${folder}")
-        file(COPY_FILE "${SOURCE_DIR}/${file}" "${copy}/${file}")
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/commit_copy.cmake)
+commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
 set(git "${GIT}" -C "${copy}" -c user.name=vector_demo -c user.email=vector_demo@example.org
     -c commit.gpgsign=false)
-run(${git} init -q)
-run(${git} add -A)
-run(${git} commit -q -m "The sources")
 
 set(options -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
