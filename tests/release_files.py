@@ -16,8 +16,8 @@
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
         The Debian package's files as debian/installed-files lists them,
-        and the README naming each; its control fields as the README lists
-        them; Installed-Size as dpkg-gencontrol counts it; the documents
+        and the README naming each; its control fields as documented;
+        Installed-Size as dpkg-gencontrol counts it; the documents
         gzip -9n; the copyright file in Debian's machine-readable format,
         read by python3-debian's parser, with the program's libraries and
         their licences, each paragraph of each licence's text word for word
@@ -39,6 +39,8 @@ import subprocess
 import sys
 import tarfile
 import zipfile
+
+from named_paths import named
 
 SKIPPED = "vector_demo: skipped:"
 
@@ -311,13 +313,11 @@ def deb(args):
     names = ["./" if n in (".", "./") else (n if n.startswith("./") else "./" + n) for n in names]
     files = installed_files()
     wanted = deb_entries(files)
-    if set(names) != wanted:
+    if sorted(names) != sorted(wanted):
         fail(f"{package}: holds {sorted(set(names) - wanted)} more and "
              f"{sorted(wanted - set(names))} fewer files than {INSTALLED_FILES} lists")
-    # The README's list, by named_paths.py's reading of it: each file of the
+    # The README's list, as named_paths.py reads it: each file of the
     # package, and no path that the package does not hold.
-    from named_paths import named
-
     with open(args.readme, encoding="utf-8") as readme:
         listed = {path for kind, path in named(readme.read()) if kind == "deb"}
     folders = {entry[1:].rstrip("/") for entry in wanted if entry.endswith("/")}
