@@ -15,8 +15,9 @@
 
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
-        The Debian package's files and control fields as the README lists
-        them; Installed-Size as dpkg-gencontrol counts it; the documents
+        The Debian package's files as debian/installed-files lists them,
+        and the README naming each; its control fields as documented;
+        Installed-Size as dpkg-gencontrol counts it; the documents
         gzip -9n; the copyright file in Debian's machine-readable format,
         read by python3-debian's parser, with the program's libraries and
         their licences, each paragraph of each licence's text word for word
@@ -39,28 +40,31 @@ import sys
 import tarfile
 import zipfile
 
+from named_paths import named
+
 SKIPPED = "vector_demo: skipped:"
 
-# The Debian package's files, as the README lists them.
-DEB_FILES = [
-    "./",
-    "./usr/",
-    "./usr/bin/",
-    "./usr/bin/vector_demo",
-    "./usr/share/",
-    "./usr/share/doc/",
-    "./usr/share/doc/vector-demo/",
-    "./usr/share/doc/vector-demo/README.md.gz",
-    "./usr/share/doc/vector-demo/THIRD-PARTY-NOTICES.gz",
-    "./usr/share/doc/vector-demo/changelog.Debian.gz",
-    "./usr/share/doc/vector-demo/copyright",
-    "./usr/share/lintian/",
-    "./usr/share/lintian/overrides/",
-    "./usr/share/lintian/overrides/vector-demo",
-    "./usr/share/man/",
-    "./usr/share/man/man1/",
-    "./usr/share/man/man1/vector_demo.1.gz",
-]
+# The Debian package's files, one list: debian/installed-files, one path a
+# line. The package holds them and the folders above them; the README, which
+# a user reads to know what the package puts where, names each of them.
+INSTALLED_FILES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "debian",
+                                                "installed-files"))
+
+
+def installed_files():
+    with open(INSTALLED_FILES, encoding="utf-8") as listing:
+        return [line.strip() for line in listing if line.strip() and not line.startswith("#")]
+
+
+def deb_entries(files):
+    """The data archive's entries for the files, as dpkg-deb names them:
+    "./", each folder above a file, then the file."""
+    entries = {"./"}
+    for path in files:
+        parts = path.strip("/").split("/")
+        entries.update("./" + "/".join(parts[:i]) + "/" for i in range(1, len(parts)))
+        entries.add("./" + "/".join(parts))
+    return entries
 
 failures = []
 
@@ -307,9 +311,20 @@ def deb(args):
     data = deb_data(package)
     names = [m.name if not m.isdir() or m.name.endswith("/") else m.name + "/" for m in data.getmembers()]
     names = ["./" if n in (".", "./") else (n if n.startswith("./") else "./" + n) for n in names]
-    if sorted(names) != sorted(DEB_FILES):
-        fail(f"{package}: holds {sorted(set(names) - set(DEB_FILES))} more and "
-             f"{sorted(set(DEB_FILES) - set(names))} fewer files than documented")
+    files = installed_files()
+    wanted = deb_entries(files)
+    if sorted(names) != sorted(wanted):
+        fail(f"{package}: holds {sorted(set(names) - wanted)} more and "
+             f"{sorted(wanted - set(names))} fewer files than {INSTALLED_FILES} lists")
+    # The README's list, as named_paths.py reads it: each file of the
+    # package, and no path that the package does not hold.
+    with open(args.readme, encoding="utf-8") as readme:
+        listed = {path for kind, path in named(readme.read()) if kind == "deb"}
+    folders = {entry[1:].rstrip("/") for entry in wanted if entry.endswith("/")}
+    if set(files) - listed:
+        fail(f"{args.readme} does not name {sorted(set(files) - listed)}, which {INSTALLED_FILES} lists")
+    if listed - set(files) - folders:
+        fail(f"{args.readme} names {sorted(listed - set(files) - folders)}, which {INSTALLED_FILES} does not list")
 
     # The build's own, for a cross-build; otherwise the build machine's.
     arch = args.architecture or run("dpkg", "--print-architecture").decode().strip()
