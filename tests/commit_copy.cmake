@@ -4,6 +4,9 @@
 # archive's, bar its build folders and its time file, so that the copy's
 # time is its own commit's. A test that needs the sources as one commit, in
 # a tree of its own that it may change, starts from it.
+#
+# commit_copy_git(<git> <copy> <argument>...): git with ARGUMENTS in COPY, as
+# the copy's own committer; it stops where git fails.
 
 function(commit_copy_git git copy)
     execute_process(COMMAND "${git}" -C "${copy}" -c user.name=vector_demo

@@ -13,6 +13,7 @@
 #         -DWORK=<dir> -P manual_page_date.cmake
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/says.cmake)
 
 # The build's date below is now's, whatever the caller's SOURCE_DATE_EPOCH.
 unset(ENV{SOURCE_DATE_EPOCH})
@@ -71,10 +72,6 @@ endforeach()
 foreach(case IN ITEMS "without_git;git not found (Debian: git)" "without_history;no git history")
     list(GET case 0 name)
     list(GET case 1 text)
-    string(REGEX REPLACE "[ \n]+" " " said "${${name}_said}")
-    string(FIND "${said}" "${text}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "${name}: the page's build does not say '${text}':\n${${name}_said}")
-    endif()
+    says("${name}: the page's build" "${${name}_said}" "${text}")
 endforeach()
 file(REMOVE_RECURSE "${WORK}")

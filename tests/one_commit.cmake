@@ -22,6 +22,7 @@
 #         -DGIT=<git> -DARCHIVE=<source archive's name> -DWORK=<dir> -P one_commit.cmake
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/says.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(tree "${WORK}/tree")
@@ -91,13 +92,8 @@ function(refused name source_dir)
         if(written OR EXISTS "${WORK}/${name}_${kind}")
             message(FATAL_ERROR "${name}: ${kind} refused, but wrote ${WORK}/${name}_${kind}: ${written}")
         endif()
+        says("${name}: ${kind}" "${output}" ${arg_SAYS})
         string(REGEX REPLACE "[ \n]+" " " flat "${output}")
-        foreach(text IN LISTS arg_SAYS)
-            string(FIND "${flat}" "${text}" at)
-            if(at EQUAL -1)
-                message(FATAL_ERROR "${name}: ${kind} does not say '${text}':\n${output}")
-            endif()
-        endforeach()
         foreach(text IN LISTS arg_NOT_SAYS)
             string(FIND "${flat}" "${text}" at)
             if(NOT at EQUAL -1)
