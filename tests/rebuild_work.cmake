@@ -7,9 +7,9 @@
 #
 # - nothing changed: no work;
 # - the notices' script touched: only the notices' step;
-# - with PAGE, the page's template, its script or the release time's script
-#   touched, or a new commit made: only the page's step (the release time's
-#   script is read by configure too, which runs again first).
+# - with PAGE, the page's template or its script touched, or the time file of
+#   an unpacked source archive, which the copy is given, changed: only the
+#   page's step, and the page then carries the file's new time.
 #
 # Each time the build then takes those steps and no others.
 #
@@ -38,6 +38,10 @@ set(build "${WORK}/build")
 include(${CMAKE_CURRENT_LIST_DIR}/commit_copy.cmake)
 commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
 
+# With the time file of an unpacked source archive, 2026-06-05 02:00 UTC,
+# which a SOURCE_DATE_EPOCH of the caller's would override.
+unset(ENV{SOURCE_DATE_EPOCH})
+file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1780624800\n")
 set(options -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
     list(APPEND options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
@@ -92,6 +96,14 @@ function(expect what)
     message(STATUS "${what}: ${expect_UNPARSED_ARGUMENTS}")
 endfunction()
 
+# page_date(<date>): the built page is dated DATE.
+function(page_date date)
+    file(STRINGS "${build}/vector_demo.1" dated REGEX "^\\.Dd ")
+    if(NOT dated STREQUAL ".Dd ${date}")
+        message(FATAL_ERROR "the page reads '${dated}', not '.Dd ${date}'")
+    endif()
+endfunction()
+
 # later(): waits until a file written now has a later time than the last
 # file the build wrote. The file system stamps times by the clock's tick (a
 # few milliseconds, a second on some), and a build tool sees a change only
@@ -121,12 +133,13 @@ if(PAGE)
         file(TOUCH "${copy}/${file}")
         expect("${file} changed" "${page}")
     endforeach()
+    # The time file of an unpacked source archive, which the copy has as
+    # one has: a new time dates the page anew.
+    page_date("June 5, 2026")
     later()
-    file(TOUCH "${copy}/cmake/release_time.cmake")
-    expect("cmake/release_time.cmake changed" CONFIGURE "${page}")
-    later()
-    commit_copy_git("${GIT}" "${copy}" commit -q --allow-empty -m "A new commit")
-    expect("a new commit" "${page}")
+    file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1796436000\n")
+    expect("the time file changed" "${page}")
+    page_date("December 5, 2026")
     expect("nothing changed since")
 endif()
 file(REMOVE_RECURSE "${WORK}")
