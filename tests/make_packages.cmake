@@ -1,35 +1,50 @@
-# Makes the release packages of a build into the folder WORK, emptied first,
-# for the tests that read them: those of the build's own generators, as
-# `cpack` makes them with the build's CONFIG (CPACK), and, with DEB_ARCH, the
-# Debian package of that architecture, as release/debs makes it from the
-# sources SOURCE_DIR.
+# Makes this build's release packages into the folder WORK, emptied first, for
+# the tests that read them: the build's release archive, as release/pack
+# packs it, and, with DEB_ARCH, the Debian package of that architecture, as
+# dpkg-buildpackage makes it alone (the profile pkg.vector-demo.debs-only), in
+# a copy of the sources as they stand, bar build/ and .git, in a folder of
+# its own, since dpkg-buildpackage writes into the folder above them. Every
+# time in them is SOURCE_DATE_EPOCH, or now.
 #
-#   cmake -DCPACK=<path> -DCONFIG=<file> -DWORK=<dir> [-DDEB_ARCH=<arch> -DSOURCE_DIR=<dir>]
+#   cmake -DSOURCE_DIR=<dir> -DBUILD=<dir> -DWORK=<dir> [-DDEB_ARCH=<arch>]
 #         -P make_packages.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE "${WORK}")
-set(runs "cpack")
-if(DEB_ARCH)
-    list(APPEND runs "release/debs")
-endif()
-foreach(run IN LISTS runs)
-    if(run STREQUAL "cpack")
-        set(command ${CPACK} --config ${CONFIG} -B ${WORK})
-    else()
-        set(command ${SOURCE_DIR}/release/debs ${WORK} ${DEB_ARCH})
-    endif()
-    execute_process(COMMAND ${command}
-        WORKING_DIRECTORY ${SOURCE_DIR}
+function(run)
+    execute_process(COMMAND ${ARGN}
         INPUT_FILE /dev/null
-        OUTPUT_VARIABLE packed
-        ERROR_VARIABLE packed
-        RESULT_VARIABLE status
+        OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status
         TIMEOUT 240)
     if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "${run} ended with '${status}':\n${packed}")
+        string(JOIN " " command ${ARGN})
+        message(FATAL_ERROR "'${command}' ended with '${status}':\n${said}")
     endif()
-endforeach()
-file(GLOB made RELATIVE ${WORK} ${WORK}/*.tar.gz ${WORK}/*.zip ${WORK}/*.deb)
+endfunction()
+
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    string(TIMESTAMP now "%s" UTC)
+    set(ENV{SOURCE_DATE_EPOCH} ${now})
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+run("${SOURCE_DIR}/release/pack" "${BUILD}" "${WORK}")
+if(DEB_ARCH)
+    set(copy "${WORK}/deb/vector-demo")
+    file(COPY "${SOURCE_DIR}/" DESTINATION "${copy}"
+        REGEX "^${SOURCE_DIR}/(build|\\.git)$" EXCLUDE)
+    # The copy's files newer than the packages' time, to which dpkg-deb
+    # brings down every newer one: their entries all carry that one time.
+    run(find "${copy}" -exec touch -h {} +)
+    set(options -b -us -uc -Ppkg.vector-demo.debs-only)
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT DEB_ARCH STREQUAL native)
+        list(APPEND options -a${DEB_ARCH})
+    endif()
+    run(${CMAKE_COMMAND} -E chdir "${copy}" dpkg-buildpackage ${options})
+    file(GLOB debs "${WORK}/deb/*.deb")
+    file(COPY ${debs} DESTINATION "${WORK}")
+    file(REMOVE_RECURSE "${WORK}/deb")
+endif()
+file(GLOB made RELATIVE ${WORK} ${WORK}/*)
 message(STATUS "made: ${made}")
