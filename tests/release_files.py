@@ -5,7 +5,9 @@
         Every entry of each tar.gz, zip and deb (its data) is owned by 0:0,
         has the mode rw-r--r-- or, where the owner may execute, rwxr-xr-x
         (folders rwxr-xr-x), carries one time, and comes in order of its
-        name, folder by folder, whatever order the file system listed.
+        name, folder by folder, whatever order the file system listed (the
+        source archive, *-Source.tar.gz, in the order git archive gives a
+        commit's tree).
 
     release_files.py notices FILE --compiler CXX [--relinking] TITLE=LIBRARY...
         The notices name each library TITLE, the Debian source package and
@@ -100,7 +102,9 @@ def name_order(name):
 def check_tar_entries(package, archive):
     members = archive.getmembers()
     names = [m.name for m in members]
-    if names != sorted(names, key=name_order):
+    # git archive writes a commit's tree in its own order, whatever the file
+    # system lists.
+    if not package.endswith("-Source.tar.gz") and names != sorted(names, key=name_order):
         fail(f"{package}: entries not in order of their names: {names}")
     for m in members:
         if (m.uid, m.gid) != (0, 0):

@@ -1,14 +1,21 @@
-# What release/make refuses, before it writes anything, in a copy of the
-# sources committed as a git repository of its own (commit_copy.cmake) in
+# What release/make refuses, before it builds or writes anything, in a copy of
+# the sources committed as a git repository of its own (commit_copy.cmake) in
 # WORK, emptied first:
 #
-# - a work tree that is not its commit (an edited tracked file, an untracked
-#   one): it names each path, and leaves no release folder;
-# - a release folder that holds something already: it says so, and leaves
-#   the folder as it was;
-# - a source archive that is not there, or not vector_demo's by its name.
+# - a work tree that is not its commit: an edited tracked file, an untracked
+#   one, an edit hidden from git (assume-unchanged), each path named;
+# - a release folder that holds something already, which it leaves as it was;
+# - a source archive that is not there, or not this version's by its name;
+# - a commit whose debian/control asks for a tool that is not installed,
+#   named, with apt-get build-dep ./ to install it.
 #
-#   cmake -DSOURCE_DIR=<dir> -DWORK=<dir> -DGIT=<git> -P release_make_refusals.cmake
+# Each refusal ends with a status other than 0 and, last, one line of
+# release/make's own that says why; it leaves no release folder and nothing
+# in its temporary folder. With WRAPPER, release/make runs through it (the
+# test of this test runs one that leaves a folder behind).
+#
+#   cmake -DSOURCE_DIR=<dir> -DWORK=<dir> -DGIT=<git> [-DWRAPPER=<program>]
+#         -P release_make_refusals.cmake
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/commit_copy.cmake)
@@ -17,13 +24,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/says.cmake)
 file(REMOVE_RECURSE "${WORK}")
 set(copy "${WORK}/source")
 commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
+file(MAKE_DIRECTORY "${WORK}/tmp")
 
 # refused(<what> SAYS <text>... ARGS <argument>...): release/make with ARGS,
-# run in the copy, ends with a status other than 0 and says each text.
+# run in the copy, ends with a status other than 0, says each text, and ends
+# with a line of its own; no release folder, nothing in its TMPDIR.
 function(refused what)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SAYS;ARGS")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH
-            --unset=VECTOR_DEMO_PACK_WORK_TREE "TMPDIR=${WORK}/tmp" "${copy}/release/make" ${arg_ARGS}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp"
+            ${WRAPPER} "${copy}/release/make" ${arg_ARGS}
         WORKING_DIRECTORY "${copy}"
         INPUT_FILE /dev/null
         OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status
@@ -32,20 +41,34 @@ function(refused what)
         message(FATAL_ERROR "${what}: release/make ended with 0:\n${said}")
     endif()
     says("${what}: release/make" "${said}" ${arg_SAYS})
+    string(REGEX REPLACE "\n+$" "" trimmed "${said}")
+    string(REGEX MATCH "[^\n]*$" last "${trimmed}")
+    if(NOT last MATCHES "^release/make: ")
+        message(FATAL_ERROR "${what}: release/make's refusal does not end with its own words:\n${said}")
+    endif()
+    list(GET arg_ARGS 0 folder)
+    if(EXISTS "${folder}" AND NOT what STREQUAL "a release folder that holds a file")
+        message(FATAL_ERROR "${what}: a refused release/make left ${folder}")
+    endif()
+    file(GLOB left "${WORK}/tmp/*")
+    if(left)
+        message(FATAL_ERROR "${what}: release/make left ${left} in its temporary folder")
+    endif()
     message(STATUS "${what}: refused")
 endfunction()
-file(MAKE_DIRECTORY "${WORK}/tmp")
 
 file(APPEND "${copy}/README.md" "an edit\n")
 file(MAKE_DIRECTORY "${copy}/notes")
 file(WRITE "${copy}/notes/todo" "not in the commit\n")
 refused("an edited and an untracked file" ARGS "${WORK}/release"
-    SAYS "changed: README.md" "untracked: notes/todo" "no source archive from")
-if(EXISTS "${WORK}/release")
-    message(FATAL_ERROR "a refused release/make left ${WORK}/release")
-endif()
+    SAYS "is not its commit" "M README.md" "?? notes/todo" "git stash --include-untracked")
 commit_copy_git("${GIT}" "${copy}" checkout -q -- README.md)
 file(REMOVE_RECURSE "${copy}/notes")
+commit_copy_git("${GIT}" "${copy}" update-index --assume-unchanged LICENSE)
+file(APPEND "${copy}/LICENSE" "an edit git does not see\n")
+refused("an edit hidden from git" ARGS "${WORK}/release" SAYS "h LICENSE" "--no-assume-unchanged")
+commit_copy_git("${GIT}" "${copy}" update-index --no-assume-unchanged LICENSE)
+commit_copy_git("${GIT}" "${copy}" checkout -q -- LICENSE)
 
 file(MAKE_DIRECTORY "${WORK}/full")
 file(WRITE "${WORK}/full/older.tar.gz" "an older release's file\n")
@@ -59,10 +82,14 @@ refused("no such archive" ARGS "${WORK}/release" "${WORK}/vector_demo-1.0.0-Sour
     SAYS "no source archive ${WORK}/vector_demo-1.0.0-Source.tar.gz")
 file(WRITE "${WORK}/other.tar.gz" "")
 refused("another archive" ARGS "${WORK}/release" "${WORK}/other.tar.gz"
-    SAYS "is not named as a source archive of vector_demo")
+    SAYS "other.tar.gz is not vector_demo-" "the source archive of this version")
 
-file(GLOB left "${WORK}/tmp/*")
-if(left)
-    message(FATAL_ERROR "release/make left ${left} in its temporary folder")
-endif()
+# A tool that the commit's debian/control asks for, which no machine has.
+file(READ "${copy}/debian/control" control)
+string(REPLACE "Build-Depends: " "Build-Depends: vector-demo-no-such-tool,\n               " control "${control}")
+file(WRITE "${copy}/debian/control" "${control}")
+commit_copy_git("${GIT}" "${copy}" commit -q -a -m "A tool that no machine has")
+refused("a tool that is missing" ARGS "${WORK}/release"
+    SAYS "the tools that build the release are missing" "vector-demo-no-such-tool" "apt-get build-dep ./")
+
 file(REMOVE_RECURSE "${WORK}")
