@@ -1,30 +1,43 @@
-# What the release checks share; sourced by .ci/check-packages and
-# .ci/check-release from the top of the checkout, after the default, windows
-# and arm64 workflows, with the check's name as its argument:
+# What the checks of .ci share, sourced from the top of the checkout with the
+# check's name as its argument:
 #
 #   source .ci/common.sh NAME
 #
-# It sets `version`, the project's version as the default build's CPack has
-# it, and `work`, a temporary folder removed at exit by the caller's trap.
-# TMPDIR is a folder in it, so that the files the tools leave in their
-# temporary folder (lintian's mldbm-elf-*, say) go with it.
+# It sets `version`, debian/changelog's without its Debian revision, and
+# `work`, a temporary folder that goes at exit (a caller's own trap calls
+# `rm -rf "$work"`); TMPDIR is a folder in it, so that what the tools leave
+# in their temporary folder (lintian's mldbm-elf-*, say) goes with it.
 
 check_name=$1
 
-# fail MESSAGE...: says what failed, as the check's, and ends the run.
+# say MESSAGE..., fail MESSAGE...: as the check's; fail ends the run.
+say()
+{
+    echo "$check_name: $*"
+}
 fail()
 {
     echo "$check_name: $*" >&2
     exit 1
 }
 
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
-[[ -n $version ]] || fail "no version in build/default/CPackConfig.cmake; run the default workflow first"
+version=$(dpkg-parsechangelog -S Version)
+version=${version%-*}
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
 
-report_check=$PWD/tests/writes_the_report.cmake
+# require_tools: .ci/packages and debian/control's build dependencies are
+# installed, as .ci/run installs them, before a check builds anything.
+require_tools()
+{
+    local missing unmet
+    missing=$(sed 's/#.*//' .ci/packages | tr -s ' \t' '\n' | sed '/^$/d' |
+        xargs dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' 2>&1 | awk '$1 != "ii" { print $NF }') || true
+    unmet=$(dpkg-checkbuilddeps 2>&1) || missing+=" ${unmet#*: }"
+    [[ -z ${missing// /} ]] || fail "missing: $(echo $missing); apt-get build-dep ./ and apt-get install the packages of .ci/packages"
+}
 
 # expect_report [--crlf] EXPECTED COMMAND...: COMMAND, with standard input
 # from the null device, writes EXPECTED byte for byte (with CR LF line ends
@@ -43,5 +56,5 @@ expect_report()
     [[ $* != *';'* ]] || fail "expect_report: a word of '$*' holds a ';'"
     printf -v command '%s;' "$@"
     cmake -DCOMMAND="${command%;}" -DEXPECTED="$expected" -DOUTPUT="$work/report" "${line_ends[@]}" \
-        -P "$report_check" || fail "$* did not write the report"
+        -P tests/writes_the_report.cmake || fail "$* did not write the report"
 }
