@@ -3,7 +3,7 @@
 #   program  the program
 #   page     the manual page                     (not on Windows)
 #   doc      the README, the licence and the notices of the libraries in the
-#            program (THIRD-PARTY-NOTICES, written at its link)
+#            program (THIRD-PARTY-NOTICES, the platform's text of doc/notices/)
 #
 # `cmake --install` installs all three. The packages, into build/packages by
 # the release workflows (configure without tests, build, package), which
