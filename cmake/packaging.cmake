@@ -3,7 +3,7 @@
 #   program  the program
 #   page     the manual page                     (not on Windows)
 #   doc      the README, the licence and the notices of the libraries in the
-#            program (THIRD-PARTY-NOTICES)
+#            program (THIRD-PARTY-NOTICES, the platform's text of doc/notices/)
 #
 # `cmake --install` installs all three. release/pack packs a build's install
 # as the release archive of the system it is for, named in the build's file

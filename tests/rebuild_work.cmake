@@ -6,7 +6,8 @@
 # after a build:
 #
 # - nothing changed: no work;
-# - the notices' script touched: only the notices' step;
+# - the notices' texts touched: configure again, which copies the
+#   platform's, and no step;
 # - with PAGE, the page's template or its script touched, or the time file of
 #   an unpacked source archive, which the copy is given, changed: only the
 #   page's step, and the page then carries the file's new time.
@@ -19,7 +20,6 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(notices "Writing the notices of the libraries linked into vector_demo")
 set(page "Completing the manual page")
 
 function(run)
@@ -124,8 +124,8 @@ endfunction()
 
 expect("nothing changed")
 later()
-file(TOUCH "${copy}/cmake/third_party_notices.cmake")
-expect("the notices' script changed" "${notices}")
+file(TOUCH "${copy}/doc/notices/linux" "${copy}/doc/notices/windows")
+expect("the notices' texts changed" CONFIGURE)
 expect("nothing changed since")
 if(PAGE)
     foreach(file IN ITEMS doc/vector_demo.1.in cmake/manual_page.cmake)

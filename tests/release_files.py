@@ -9,11 +9,16 @@
         source archive, *-Source.tar.gz, in the order git archive gives a
         commit's tree).
 
-    release_files.py notices FILE --compiler CXX [--relinking] TITLE=LIBRARY...
-        The notices name each library TITLE, the Debian source package and
-        version of the file LIBRARY that the compiler links, and quote its
-        licence texts whole, each the same as the file on this system that it
-        names; the relinking notice is there or not, as asked.
+    release_files.py notices FILE --map MAP --build DIR
+        Every file that the link in the linker's map MAP pulled into the
+        program, bar those that the build in DIR made, is a part of a library
+        known by its Debian package's source, and the notices FILE have that
+        library's notice and quote its licence texts, each whole, the same as
+        the file on this system that it names; with the GNU C Library's
+        archive members in the program, the notices say how to relink it.
+
+    release_files.py linked MAP DIR
+        Prints those files, one a line.
 
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
@@ -375,69 +380,178 @@ def deb(args):
     print(f"{package}: files, control fields and copyright checked")
 
 
-# What each library's notice quotes, by its heading: files of this system
-# whole, its package's copyright file whole ("copyright"), or the GCC Runtime
-# Library Exception as its package's copyright file holds it ("exception").
-LICENCES = {
-    "The GNU C Library (glibc)": ["/usr/share/common-licenses/LGPL-2.1", "copyright"],
-    "The GNU C++ Library (libstdc++)": ["/usr/share/common-licenses/GPL-3", "exception"],
-    "The GCC low-level runtime library (libgcc)": ["/usr/share/common-licenses/GPL-3", "exception"],
-    "The MinGW-w64 runtime (mingw-w64-crt)": ["copyright"],
-    "The MinGW-w64 POSIX threads library (winpthreads)": ["copyright"],
+# The libraries that a program may hold, each with the heading of its notice
+# and what the notice's licence texts quote: files of this system whole, the
+# copyright file of the Debian package that the linked file came from, whole
+# ("copyright"), or a passage of that file ("exception", "sanitizer").
+GPL3 = "/usr/share/common-licenses/GPL-3"
+LIBRARIES = {
+    "glibc": ("The GNU C Library (glibc)", ["/usr/share/common-licenses/LGPL-2.1", "copyright"]),
+    "libstdc++": ("The GNU C++ Library (libstdc++)", [GPL3, "exception"]),
+    "libgcc": ("The GCC low-level runtime library (libgcc)", [GPL3, "exception"]),
+    "libssp": ("The GCC stack protector library (libssp)", [GPL3, "exception"]),
+    "libsanitizer": ("The GCC sanitizer runtime (libsanitizer)", ["sanitizer"]),
+    "mingw-w64": ("The MinGW-w64 runtime (mingw-w64-crt)", ["copyright"]),
+    "winpthreads": ("The MinGW-w64 POSIX threads library (winpthreads)", ["copyright"]),
 }
 EXCEPTION_TITLE = "The GCC Runtime Library Exception, version 3.1"
+SANITIZER_TITLE = "The GCC sanitizer runtime's licence (libsanitizer)"
 RULE = "\n" + "=" * 70 + "\n"
+RELINKING = "\nRelinking with a changed GNU C Library\n"
 
 
-def quoted_texts(text):
-    """The licence texts that the notices quote: (heading, file, text)."""
+def library_of(source, path):
+    """The library that the file PATH, of the Debian source package SOURCE,
+    is a part of: by its source, and for GCC's and MinGW-w64's sources, which
+    build several libraries, by its name; None for any other."""
+    name = os.path.basename(path)
+    if source in ("glibc", "cross-toolchain-base"):
+        return "glibc"
+    if re.fullmatch(r"gcc(-[0-9]+)?(-cross)?|gcc-mingw-w64", source):
+        for pattern, library in ((r"lib(std|sup)c\+\+", "libstdc++"), (r"libssp", "libssp"),
+                                 (r"libgcc|crt", "libgcc"), (r"lib(a|hwa|l|t|ub)san", "libsanitizer")):
+            if re.match(pattern, name):
+                return library
+        return None
+    if source == "mingw-w64":
+        return "winpthreads" if re.match(r"lib(win)?pthread", name) else "mingw-w64"
+    return None
+
+
+def sanitizer_terms(copyright_text):
+    """The libsanitizer libraries' terms as a copyright file of GCC's holds
+    them: its part that opens with their name, up to the next, two empty
+    lines on."""
+    for part in copyright_text.split("\n\n\n"):
+        if part.startswith("The libsanitizer libraries "):
+            return part.strip("\n") + "\n"
+    return None
+
+
+# The licence texts that are a passage of their file: each one's heading in
+# the notices, and the passage as its file holds it.
+PASSAGES = {"exception": (EXCEPTION_TITLE, gcc_exception), "sanitizer": (SANITIZER_TITLE, sanitizer_terms)}
+
+# A file in a GNU linker's map, read by its form wherever it stands, so that
+# the map's headings may be in any language: the path of an object (.o,
+# .obj), or of an archive with the member taken from it in parentheses right
+# after. An archive named alone was searched, not taken from; a shared
+# library is not contained; a linker script's pattern (*crtbegin.o) is no
+# file.
+MAP_FILE = re.compile(r"(?<![^\s(])([^\s()*?\[\]]+\.(?:o|obj|a))(?:\(([^\s()]+)\))?(?=[\s),]|$)")
+
+
+def linked_files(map_path, build):
+    """The files that the link in the map MAP_PATH pulled into the program,
+    bar the project's own (those that the build in BUILD made): each by its
+    real path, with the members taken from it if it is an archive."""
+    try:
+        text = open(map_path, encoding="utf-8", errors="replace").read()
+    except OSError as error:
+        fail(f"the linker's map cannot be read: {error}")
+        return {}
+    own = os.path.realpath(build) + os.sep
+    files = {}
+    for match in MAP_FILE.finditer(text):
+        path, member = match.groups()
+        if path.endswith(".a") and not member:
+            continue
+        real = os.path.realpath(os.path.join(build, path))
+        if not real.startswith(own):
+            files.setdefault(real, set()).update([member] if member else [])
+    return files
+
+
+def owners(paths):
+    """Each path's Debian package, as dpkg has it (those of no package left
+    out)."""
+    found = {}
+    try:
+        said = subprocess.run(["dpkg", "-S", *paths], capture_output=True, env=dict(os.environ, LC_ALL="C")).stdout
+    except FileNotFoundError:
+        skip("dpkg not found")
+    for line in said.decode().splitlines():
+        names, sep, path = line.partition(": ")
+        if sep and not line.startswith("diversion by "):
+            found[path] = names.split(", ")[0]
+    return found
+
+
+def notices(args):
+    """Every file that the program's link pulled in, bar the project's own,
+    is a part of a library that the notices know and have a notice of, with
+    its licence texts quoted; each quoted text is its file on this system,
+    whole; a program that holds the GNU C Library's archive members has the
+    relinking notice."""
+    text = open(args.notices, encoding="utf-8").read()
     quotes = []
     for block in text.split("\nLicence texts\n", 1)[-1].split(RULE)[1:]:
         heading, _, rest = block.partition("\n")
         source, _, body = rest.partition("\n\n")
         quotes.append((heading, source.strip("()"), body))
-    return quotes
-
-
-def notices(args):
-    """Each library, found by the compiler where it links it from, has its
-    notice: its heading, the Debian source package and version of that file,
-    and its licence's texts, each whole."""
-    text = open(args.notices, encoding="utf-8").read()
-    quotes = quoted_texts(text)
-    exceptions = [source for heading, source, _ in quotes if heading == EXCEPTION_TITLE]
-    # Every text that is quoted is its source whole.
+    passage_of = dict(PASSAGES.values())
     for heading, source, body in quotes:
         try:
             whole = open(source, encoding="utf-8").read()
         except OSError as error:
             fail(f"{args.notices}: {heading} is quoted from {source}, which cannot be read: {error}")
             continue
-        if heading == EXCEPTION_TITLE:
-            whole = gcc_exception(whole)
+        if heading in passage_of:
+            whole = passage_of[heading](whole)
         if body != whole:
             fail(f"{args.notices}: {heading} is not {source}'s text whole: it ends {body[-80:]!r}")
-    quoted = {source for _, source, _ in quotes}
-    for pair in args.libraries:
-        title, library = pair.split("=", 1)
-        path = library_path(args.compiler, library)
-        source = source_of(path).replace(" (= ", " ").rstrip(")")
-        notice = f"{title}\n  Licence: "
-        if notice not in text:
-            fail(f"{args.notices}: no notice of {title}")
+
+    files = linked_files(args.map, args.build)
+    if not files:
+        fail(f"{args.map} names no file of the toolchain that the program holds")
+    packages = owners(sorted(files))
+    sources = {}
+    for package in sorted(set(packages.values())):
+        sources[package] = run("dpkg-query", "-W", "-f=${source:Package}", package).decode()
+    checked = set()
+    for path, members in sorted(files.items()):
+        what = f"{path} ({len(members)} of its members)" if members else path
+        if path not in packages:
+            fail(f"{args.map}: {what}, linked into the program, belongs to no Debian package: "
+                 "its licence is not known")
             continue
-        body = text.split(notice, 1)[1].split("\n\n", 1)[0]
-        if f"  Built from the Debian source package {source}\n" not in body:
-            fail(f"{args.notices}: {title} is not said to be built from {source}: {body[:300]!r}")
-        for licence in LICENCES[title]:
-            if licence == "exception":
-                if not exceptions:
-                    fail(f"{args.notices}: the GCC Runtime Library Exception of {title} is not quoted")
-            elif (copyright_of(path) if licence == "copyright" else licence) not in quoted:
-                fail(f"{args.notices}: {title}'s licence text {licence} is not quoted")
-    if args.relinking != ("Relinking with a changed GNU C Library\n" in text):
-        fail(f"{args.notices}: the relinking notice is {'missing' if args.relinking else 'there'}")
-    print(f"{args.notices}: {len(args.libraries)} libraries' notices and {len(quotes)} licence texts checked")
+        package = packages[path]
+        library = library_of(sources[package], path)
+        if library is None:
+            fail(f"{args.map}: {what}, linked into the program, is of the Debian source package "
+                 f"{sources[package]}, of no library that {args.notices} is known to cover")
+            continue
+        title, licences = LIBRARIES[library]
+        if f"\n{title}\n  Licence: " not in text:
+            fail(f"{args.notices}: no notice of {title}, which {what} is a part of")
+            continue
+        if library == "glibc" and members and RELINKING not in text:
+            fail(f"{args.notices}: no notice of relinking with a changed GNU C Library, whose members "
+                 f"the program holds from {path}")
+        if (library, package) in checked:
+            continue
+        checked.add((library, package))
+        copyright_file = f"/usr/share/doc/{package.split(':')[0]}/copyright"
+        for licence in licences:
+            if licence.startswith("/"):
+                if licence not in {source for _, source, _ in quotes}:
+                    fail(f"{args.notices}: {title}'s licence text {licence} is not quoted ({what})")
+                continue
+            try:
+                own_text = open(copyright_file, encoding="utf-8").read()
+            except OSError as error:
+                fail(f"{args.notices}: {title}'s copyright file cannot be read ({what}): {error}")
+                continue
+            if licence == "copyright":
+                quoted = own_text in {body for _, _, body in quotes}
+            else:
+                heading, passage = PASSAGES[licence]
+                quoted = passage(own_text) in {body for h, _, body in quotes if h == heading}
+            if not quoted:
+                fail(f"{args.notices}: {title}'s {licence} text, as {copyright_file} holds it, "
+                     f"is not quoted whole ({what})")
+    print(f"{args.notices}: {len(files)} files linked into the program, "
+          f"{len({library for library, _ in checked})} libraries' notices and {len(quotes)} licence texts checked")
 
 
 def main():
@@ -454,9 +568,8 @@ def main():
     p.set_defaults(run=deb)
     p = commands.add_parser("notices")
     p.add_argument("notices")
-    p.add_argument("--compiler", required=True)
-    p.add_argument("--relinking", action="store_true")
-    p.add_argument("libraries", nargs="+", metavar="TITLE=LIBRARY")
+    p.add_argument("--map", required=True)
+    p.add_argument("--build", required=True)
     p.set_defaults(run=notices)
     args = parser.parse_args()
     args.run(args)
