@@ -17,9 +17,6 @@
         the file on this system that it names; with the GNU C Library's
         archive members in the program, the notices say how to relink it.
 
-    release_files.py linked MAP DIR
-        Prints those files, one a line.
-
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
         The Debian package's files as debian/installed-files lists them,
