@@ -8,6 +8,11 @@
 # the words must be the same, and no reader may show a character it cannot
 # (mandoc's <?>) or anything outside ASCII but that typography.
 #
+# man and mandoc render 80 columns wide, and there each line of the page's
+# examples (.Dl, and the literal displays of .Bd -literal) must come out as
+# it is written, whole on one line of at most 80 columns: a command that a
+# reader copies must not be broken where the shell would not read it as one.
+#
 #   manual_page_alike.sh <page> <work folder> <groff> <mandoc> <man>
 
 page=$1 work=$2 groff=$3 mandoc=$4 man=$5
@@ -52,8 +57,8 @@ render() {
 
 render groff-C C "$groff" -k -mandoc -Tascii "$page"
 render groff-UTF-8 C.UTF-8 "$groff" -k -mandoc -Tutf8 "$page"
-render mandoc-C C "$mandoc" "$page"
-render mandoc-UTF-8 C.UTF-8 "$mandoc" "$page"
+render mandoc-C C "$mandoc" -O width=80 "$page"
+render mandoc-UTF-8 C.UTF-8 "$mandoc" -O width=80 "$page"
 render man-l-C C "$man" -l "$page"
 render man-l-UTF-8 C.UTF-8 "$man" -l "$page"
 
@@ -65,6 +70,29 @@ for order in "C C.UTF-8" "C.UTF-8 C"; do
     for lang in $order; do
         render "man-${order% *}-first-$lang" "$lang" env MANPATH="$tree" "$man" vector_demo
     done
+done
+
+# The example lines as the page spells them, each as a reader prints it
+# after its indent: the words of a .Dl one space apart, a display's lines as
+# they stand, the escapes for a backslash, a minus and nothing turned into
+# what they print.
+awk '
+    /^\.Bd -literal/ { literal = 1; next }
+    /^\.Ed/ { literal = 0; next }
+    literal && !/^\./ && /[^ \t]/ { sub(/^[ \t]+/, ""); print; next }
+    /^\.Dl / { sub(/^\.Dl[ \t]+/, ""); gsub(/[ \t]+/, " "); print }
+' "$page" | sed -e 's/\\-/-/g; s/\\&//g; s/\\e/\\/g' >"$work/examples"
+[ -s "$work/examples" ] || fail "no examples found in $page"
+for text in "$work"/man-*.text "$work"/mandoc-*.text; do
+    LC_ALL=C awk -v width=80 '
+        NR == FNR { example[$0] = 1; next }
+        { line = $0; sub(/^ +/, "", line) }
+        (line in example) && length($0) <= width { whole[line] = 1 }
+        END { for (line in example) if (!(line in whole)) print line }
+    ' "$work/examples" "$text" >"$work/broken" || exit 1
+    while IFS= read -r line; do
+        fail "$(basename "$text" .text): the example line '$line' is not whole on one line of 80 columns"
+    done <"$work/broken"
 done
 
 for words in "$work"/*.words; do

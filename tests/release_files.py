@@ -44,6 +44,10 @@ import sys
 import tarfile
 import zipfile
 
+# named_paths.py is imported from the source tree, and its compiled copy
+# would be left there, in tests/__pycache__, among the sources. A script that
+# python3 runs directly is never cached, so this import is the only one.
+sys.dont_write_bytecode = True
 from named_paths import named
 
 SKIPPED = "vector_demo: skipped:"
