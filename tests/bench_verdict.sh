@@ -45,6 +45,8 @@ quiet="128 0"
 # run NAME PROGRAM SCHEDULE-LINE... [-- ENVIRONMENT...]: bench/run on
 # PROGRAM, its runs following the lines given, in the empty environment plus
 # ENVIRONMENT; its status in `status`, what it printed in `out` and `err`.
+# The lines go to the runs in bench/run's order (one under callgrind, one
+# uncounted, five counted): a change to that order changes the schedules.
 run()
 {
     local name=$1 program=$2 lines=()

@@ -312,7 +312,9 @@ TEST_P(EndingSignal, RestoresTheTerminalAndEndsByThatSignal)
 // Every signal a process can catch whose default action ends it: all of them
 // but those that stop or continue it, those ignored by default, SIGKILL and
 // the numbers between the standard and the real-time signals that glibc keeps
-// for itself.
+// for itself. Under AddressSanitizer too, with no options of the sanitize
+// build's own: during the wait the program's handlers of SIGSEGV, SIGBUS and
+// SIGFPE take the place of the sanitizer's, and put them back after it.
 std::vector<int> catchable_ending_signals()
 {
     const int not_ending[] = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU,

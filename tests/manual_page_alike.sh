@@ -12,6 +12,11 @@
 # examples (.Dl, and the literal displays of .Bd -literal) must come out as
 # it is written, whole on one line of at most 80 columns: a command that a
 # reader copies must not be broken where the shell would not read it as one.
+# A longer command is a display broken with a backslash at a line end.
+#
+# So the page is ASCII, its report in Latin letters: a device conditional
+# (.ie c) would read one way in mandoc and another in man-db's cat folder,
+# whose one formatted copy serves both locales.
 #
 #   manual_page_alike.sh <page> <work folder> <groff> <mandoc> <man>
 

@@ -3,8 +3,9 @@
 
     named_paths.py [--deb DEB] [--tar TAR.GZ] [--zip ZIP] TEXT...
 
-The paths are read out of each TEXT (the README, the manual page) by their
-form, wherever they stand, and held against each package's own listing:
+The paths are read out of each TEXT (the README, RELEASING.md, the manual
+page) by their form, wherever they stand, and held against each package's own
+listing:
 
 - an absolute path under /usr (but /usr/local, a prefix), such as
   /usr/share/doc/vector-demo/README.md.gz, is a path of the Debian package;
@@ -12,9 +13,9 @@ form, wherever they stand, and held against each package's own listing:
   prefix (~/.local/, /usr/local/, DIR/, PREFIX/), is one of the tar.gz, in
   its folder;
 - a Windows program's name, vector_demo.exe, is one of the zip, in its folder;
-- bare file names after a folder, as in "in `/usr/share/doc/vector-demo/`,
-  `README.md.gz`, `copyright` and `changelog.Debian.gz`", are in that folder,
-  up to the end of the sentence or clause.
+- bare file names after a folder, as in "in `share/doc/vector_demo/`,
+  `README.md`, `LICENSE` and `THIRD-PARTY-NOTICES`", are in that folder, up
+  to the end of the sentence or clause.
 
 A package given must have a path named in the texts, so that a text that no
 longer names any, or a form that is no longer read, fails rather than pass

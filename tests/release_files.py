@@ -19,15 +19,15 @@
 
     release_files.py deb PACKAGE --version V --static ON|OFF --readme FILE
                      --license FILE --notices FILE --compiler CXX
-        The Debian package's files as debian/installed-files lists them,
-        and the README naming each; its control fields as documented;
+        The Debian package's files as debian/installed-files lists them;
+        its control fields as debian/control gives them;
         Installed-Size as dpkg-gencontrol counts it; the documents
         gzip -9n; the copyright file in Debian's machine-readable format,
         read by python3-debian's parser, with the program's libraries and
         their licences, each paragraph of each licence's text word for word
         the text it was taken from (LICENSE, the libraries' own copyright
         files); Built-Using naming the sources of the C and C++ libraries that
-        the compiler links statically.
+        the compiler links statically. README.md.gz is the README FILE.
 
 A tool that is missing skips the check: it prints "vector_demo: skipped:"
 and the reason, which CTest takes for a skip.
@@ -44,17 +44,10 @@ import sys
 import tarfile
 import zipfile
 
-# named_paths.py is imported from the source tree, and its compiled copy
-# would be left there, in tests/__pycache__, among the sources. A script that
-# python3 runs directly is never cached, so this import is the only one.
-sys.dont_write_bytecode = True
-from named_paths import named
-
 SKIPPED = "vector_demo: skipped:"
 
 # The Debian package's files, one list: debian/installed-files, one path a
-# line. The package holds them and the folders above them; the README, which
-# a user reads to know what the package puts where, names each of them.
+# line. The package holds them and the folders above them.
 INSTALLED_FILES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "debian",
                                                 "installed-files"))
 
@@ -326,15 +319,6 @@ def deb(args):
     if sorted(names) != sorted(wanted):
         fail(f"{package}: holds {sorted(set(names) - wanted)} more and "
              f"{sorted(wanted - set(names))} fewer files than {INSTALLED_FILES} lists")
-    # The README's list, as named_paths.py reads it: each file of the
-    # package, and no path that the package does not hold.
-    with open(args.readme, encoding="utf-8") as readme:
-        listed = {path for kind, path in named(readme.read()) if kind == "deb"}
-    folders = {entry[1:].rstrip("/") for entry in wanted if entry.endswith("/")}
-    if set(files) - listed:
-        fail(f"{args.readme} does not name {sorted(set(files) - listed)}, which {INSTALLED_FILES} lists")
-    if listed - set(files) - folders:
-        fail(f"{args.readme} names {sorted(listed - set(files) - folders)}, which {INSTALLED_FILES} does not list")
 
     # The build's own, for a cross-build; otherwise the build machine's.
     arch = args.architecture or run("dpkg", "--print-architecture").decode().strip()
