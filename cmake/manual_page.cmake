@@ -46,11 +46,16 @@ set(VECTOR_DEMO_PAGE_DATE "${month} ${day}, ${year}")
 configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)
 
 if(DEPFILE)
-    # Make's quoting: a space or a # in a path goes behind a backslash.
-    string(REGEX REPLACE "([ #])" "\\\\\\1" rule "${OUTPUT}:")
+    # Make's quoting: a space or a # in a path goes behind a backslash. The
+    # template stands in the rule always: CMake gives Ninja no depfile of a
+    # rule without inputs, and Ninja would then complete the page at every
+    # build.
+    set(paths "${OUTPUT}" "${TEMPLATE}")
     if(EXISTS "${time_file}")
-        string(REGEX REPLACE "([ #])" "\\\\\\1" input "${time_file}")
-        string(APPEND rule " ${input}")
+        list(APPEND paths "${time_file}")
     endif()
-    file(WRITE "${DEPFILE}" "${rule}\n")
+    list(TRANSFORM paths REPLACE "([ #])" "\\\\\\1")
+    list(POP_FRONT paths target)
+    list(JOIN paths " " inputs)
+    file(WRITE "${DEPFILE}" "${target}: ${inputs}\n")
 endif()

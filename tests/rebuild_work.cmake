@@ -8,9 +8,10 @@
 # - nothing changed: no work;
 # - the notices' texts touched: configure again, which copies the
 #   platform's, and no step;
-# - with PAGE, the page's template or its script touched, or the time file of
-#   an unpacked source archive, which the copy is given, changed: only the
-#   page's step, and the page then carries the file's new time.
+# - with PAGE, the page's template or its script touched: only the page's
+#   step; then, given the time file of an unpacked source archive, the page
+#   carries its time, and when that file changes, only the page's step, and
+#   the page then carries the file's new time.
 #
 # Each time the build then takes those steps and no others.
 #
@@ -38,10 +39,9 @@ set(build "${WORK}/build")
 include(${CMAKE_CURRENT_LIST_DIR}/commit_copy.cmake)
 commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
 
-# With the time file of an unpacked source archive, 2026-06-05 02:00 UTC,
-# which a SOURCE_DATE_EPOCH of the caller's would override.
+# The page's date is now's, a developer's, or an unpacked source archive's
+# time file's, which a SOURCE_DATE_EPOCH of the caller's would override.
 unset(ENV{SOURCE_DATE_EPOCH})
-file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1780624800\n")
 set(options -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
     list(APPEND options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
@@ -133,8 +133,13 @@ if(PAGE)
         file(TOUCH "${copy}/${file}")
         expect("${file} changed" "${page}")
     endforeach()
-    # The time file of an unpacked source archive, which the copy has as
-    # one has: a new time dates the page anew.
+    # The time file of an unpacked source archive, given to the copy, then
+    # changed, as a new archive unpacked over it would: the page is dated by
+    # it, and a new time dates the page anew.
+    file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1780624800\n")
+    later()
+    file(TOUCH "${copy}/doc/vector_demo.1.in")
+    expect("the page completed with a time file" "${page}")
     page_date("June 5, 2026")
     later()
     file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1796436000\n")
