@@ -1,5 +1,5 @@
-# Checks the release archive ARCHIVE that CPack made into the folder PACKAGES
-# (make_packages.cmake), its format and its layout rather than a list of
+# Checks the release archive ARCHIVE that release/pack made into the folder
+# PACKAGES (make_packages.cmake), its format and its layout rather than a list of
 # everything in it, unpacking it into the folder WORK, emptied first:
 #
 # - format: a .tar.gz starts as gzip does, a .zip as a zip does;
@@ -16,7 +16,7 @@ file(REMOVE_RECURSE "${WORK}")
 set(archive ${PACKAGES}/${ARCHIVE})
 if(NOT EXISTS ${archive})
     file(GLOB made RELATIVE ${PACKAGES} ${PACKAGES}/*)
-    message(FATAL_ERROR "cpack made no ${ARCHIVE}, but: ${made}")
+    message(FATAL_ERROR "release/pack made no ${ARCHIVE}, but: ${made}")
 endif()
 
 if(ARCHIVE MATCHES "\\.tar\\.gz$")

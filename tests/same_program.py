@@ -4,7 +4,7 @@
     same_program.py --objcopy OBJCOPY --readelf READELF ARCHIVE_PROGRAM DEB_PROGRAM
 
 ARCHIVE_PROGRAM is the program of the tar.gz, stripped by the build's strip
-(CPACK_STRIP_FILES); DEB_PROGRAM is the Debian package's, stripped by
+(cmake --install --strip, as release/pack installs it); DEB_PROGRAM is the Debian package's, stripped by
 dh_strip. OBJCOPY and READELF are the build's binutils, those of the
 program's architecture. The two are the same program when
 
