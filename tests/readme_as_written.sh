@@ -28,23 +28,10 @@ fail() {
     exit 1
 }
 
-# block <section> <marker> <n>: the n-th block of commands (lines indented by
-# four spaces) after the line that starts with <marker>, in the section whose
-# heading is <section>; an empty marker counts from the heading.
+# block <section> <marker> <n>: the README's n-th block of commands there
+# (tests/readme_block.sh).
 block() {
-    awk -v section="$1" -v marker="$2" -v n="$3" '
-        $0 == section { in_section = 1; found = (marker == ""); next }
-        in_section && /^## / { exit }
-        in_section && !found && index($0, marker) == 1 { found = 1; next }
-        in_section && found {
-            if ($0 ~ /^    /) {
-                if (!in_block) { count++; in_block = 1 }
-                if (count == n) print substr($0, 5)
-            } else if ($0 != "" || in_block) {
-                if (in_block && count == n) exit
-                in_block = 0
-            }
-        }' "$readme"
+    sh "$(dirname "$0")/readme_block.sh" "$readme" "$@"
 }
 
 tar_install=$(block "## Installing" "**The tar.gz:**" 1)
