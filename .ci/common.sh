@@ -35,8 +35,8 @@ require_tools()
     local missing unmet
     missing=$(sed 's/#.*//' .ci/packages | tr -s ' \t' '\n' | sed '/^$/d' |
         xargs dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' 2>&1 | awk '$1 != "ii" { print $NF }') || true
-    unmet=$(dpkg-checkbuilddeps 2>&1) || missing+=" ${unmet#*: }"
-    [[ -z ${missing// /} ]] || fail "missing: $(echo $missing); apt-get build-dep ./ and apt-get install the packages of .ci/packages"
+    unmet=$(dpkg-checkbuilddeps -P pkg.vector-demo.archives 2>&1) || missing+=" ${unmet#*: }"
+    [[ -z ${missing// /} ]] || fail "missing: $(echo $missing); .ci/install installs them"
 }
 
 # expect_report [--crlf] EXPECTED COMMAND...: COMMAND, with standard input

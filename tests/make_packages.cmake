@@ -1,7 +1,7 @@
 # Makes this build's release packages into the folder WORK, emptied first, for
 # the tests that read them: the build's release archive, as release/pack
 # packs it, and, with DEB_ARCH, the Debian package of that architecture, as
-# dpkg-buildpackage makes it alone (the profile pkg.vector-demo.debs-only), in
+# dpkg-buildpackage makes it alone, without its tests (nocheck), in
 # a copy of the sources as they stand, bar build/ and .git, in a folder of
 # its own, since dpkg-buildpackage writes into the folder above them. Every
 # time in them is SOURCE_DATE_EPOCH, or now.
@@ -36,7 +36,8 @@ if(DEB_ARCH)
     # The copy's files newer than the packages' time, to which dpkg-deb
     # brings down every newer one: their entries all carry that one time.
     run(find "${copy}" -exec touch -h {} +)
-    set(options -b -us -uc -Ppkg.vector-demo.debs-only)
+    set(options -b -us -uc -Pnocheck)
+    set(ENV{DEB_BUILD_OPTIONS} nocheck)
     execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT DEB_ARCH STREQUAL native)
         list(APPEND options -a${DEB_ARCH})

@@ -90,6 +90,7 @@ string(REPLACE "Build-Depends: " "Build-Depends: vector-demo-no-such-tool,\n    
 file(WRITE "${copy}/debian/control" "${control}")
 commit_copy_git("${GIT}" "${copy}" commit -q -a -m "A tool that no machine has")
 refused("a tool that is missing" ARGS "${WORK}/release"
-    SAYS "the tools that build the release are missing" "vector-demo-no-such-tool" "apt-get build-dep ./")
+    SAYS "the tools that build the release are missing" "vector-demo-no-such-tool"
+        "apt-get build-dep -P pkg.vector-demo.archives,nocheck ./")
 
 file(REMOVE_RECURSE "${WORK}")
