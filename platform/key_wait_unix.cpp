@@ -192,7 +192,7 @@ void handle_signals_for_the_wait(const sigset_t& ending, const sigset_t& handled
         }
     }
     // SA_RESTART: a read that a stop and continue interrupted goes on waiting.
-    const auto restarting = static_cast<int>(SA_RESTART);
+    const int restarting = SA_RESTART;
     for (const int signal_number : kStopSignals) {
         handle(signal_number, restore_terminal_and_stop, restarting, handled);
     }
