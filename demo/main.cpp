@@ -90,6 +90,7 @@ try {
     std::vector<char> letters;
 
     for (std::uint32_t index = 0; index < 10; ++index) {
+        // NOLINTNEXTLINE(performance-inefficient-vector-operation): it grows as it is filled.
         letters.push_back(static_cast<char>(0x41 + (index & 0xFFU)));
     }
 

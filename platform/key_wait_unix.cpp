@@ -103,9 +103,9 @@ extern "C" void restore_terminal_and_stop(int signal_number)
 
     // Stops by the default action, as the program would without this handler,
     // so that the shell sees which signal stopped it.
-    struct sigaction stop {};
+    struct sigaction stop = {};
     stop.sa_handler = SIG_DFL;
-    struct sigaction this_handler {};
+    struct sigaction this_handler = {};
     sigaction(signal_number, &stop, &this_handler);
     sigset_t only_this;
     sigemptyset(&only_this);
@@ -173,7 +173,7 @@ sigset_t handled_signals(const sigset_t& ending)
 // unless the program was started with the signal ignored: that stays so.
 void handle(int signal_number, void (*handler)(int), int flags, const sigset_t& blocked)
 {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     action.sa_mask = blocked;
@@ -192,13 +192,13 @@ void handle_signals_for_the_wait(const sigset_t& ending, const sigset_t& handled
         }
     }
     // SA_RESTART: a read that a stop and continue interrupted goes on waiting.
-    const auto restarting = static_cast<int>(SA_RESTART);
+    const int restarting = SA_RESTART;
     for (const int signal_number : kStopSignals) {
         handle(signal_number, restore_terminal_and_stop, restarting, handled);
     }
     // SIGCONT continues the program whatever its action; the handler is what
     // gives it the terminal back.
-    struct sigaction on_continue {};
+    struct sigaction on_continue = {};
     on_continue.sa_handler = switch_again_on_continue;
     on_continue.sa_flags = restarting;
     on_continue.sa_mask = handled;

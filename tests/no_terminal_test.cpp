@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](test::Pipe&) {
                               std::FILE* file = std::tmpfile();
                               std::fputs("two lines\nof input\n", file);
-                              std::rewind(file);
+                              EXPECT_EQ(std::fseek(file, 0, SEEK_SET), 0);
                               const int input = dup(fileno(file));
                               std::fclose(file);
                               return input;
@@ -114,7 +114,7 @@ TEST(AFile, HasOneByteReadAndNoMore)
     ASSERT_NE(file, nullptr);
     std::fputs("xyz", file);
     std::fflush(file);
-    std::rewind(file);
+    ASSERT_EQ(std::fseek(file, 0, SEEK_SET), 0);
     // The program's standard input shares this descriptor's offset.
     const int input = fileno(file);
     expect_full_report_and_success(test::run(kProgram, {}, input, 10s));

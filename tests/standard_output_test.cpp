@@ -147,10 +147,10 @@ TEST(WriteStandardOutput, GoesOnAfterShortAndInterruptedWrites)
     // and the signals cut them short.
     test::Pipe pipe;
     ASSERT_EQ(fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 4096) << "the pipe kept its size";
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = interrupt;
     sigemptyset(&action.sa_mask);
-    struct sigaction found_action {};
+    struct sigaction found_action = {};
     ASSERT_EQ(sigaction(SIGALRM, &action, &found_action), 0);
     const itimerval every_millisecond{{0, 1000}, {0, 1000}};
     ASSERT_EQ(setitimer(ITIMER_REAL, &every_millisecond, nullptr), 0);

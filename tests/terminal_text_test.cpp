@@ -180,7 +180,7 @@ TEST(NotATerminalUnderAUtf8Locale, KeepsTheCodePage866Bytes)
     setup.output = fileno(file);
     const std::optional<int> status = test::wait_for_end(test::start(kProgram, setup), 10s);
     EXPECT_TRUE(test::exited_with(status, 0));
-    std::rewind(file);
+    ASSERT_EQ(std::fseek(file, 0, SEEK_SET), 0);
     std::string saved;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
         saved += static_cast<char>(c);
