@@ -7,7 +7,9 @@
 # - a release folder that holds something already, which it leaves as it was;
 # - a source archive that is not there, or not this version's by its name;
 # - a commit whose debian/control asks for a tool that is not installed,
-#   named, with apt-get build-dep ./ to install it.
+#   named, with apt-get build-dep ./ to install it;
+# - a machine without git, where release/make reads the work tree: git named
+#   as missing, with its package, before anything is said of the tree.
 #
 # Each refusal ends with a status other than 0 and, last, one line of
 # release/make's own that says why; it leaves no release folder and nothing
@@ -26,12 +28,13 @@ set(copy "${WORK}/source")
 commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
 file(MAKE_DIRECTORY "${WORK}/tmp")
 
-# refused(<what> SAYS <text>... ARGS <argument>...): release/make with ARGS,
-# run in the copy, ends with a status other than 0, says each text, and ends
-# with a line of its own; no release folder, nothing in its TMPDIR.
+# refused(<what> SAYS <text>... ARGS <argument>... [ENV <name>=<value>...]):
+# release/make with ARGS, run in the copy with ENV's variables, ends with a
+# status other than 0, says each text, and ends with a line of its own; no
+# release folder, nothing in its TMPDIR.
 function(refused what)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SAYS;ARGS")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SAYS;ARGS;ENV")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp" ${arg_ENV}
             ${WRAPPER} "${copy}/release/make" ${arg_ARGS}
         WORKING_DIRECTORY "${copy}"
         INPUT_FILE /dev/null
@@ -56,6 +59,28 @@ function(refused what)
     endif()
     message(STATUS "${what}: refused")
 endfunction()
+
+# A machine without git: a PATH whose folder holds links to every program
+# of this one's PATH but git, the first of each name, as PATH finds it.
+set(without_git "${WORK}/without_git")
+file(MAKE_DIRECTORY "${without_git}")
+execute_process(COMMAND sh -c [[
+    links=$1 IFS=:
+    for folder in $PATH; do
+        set --
+        for program in "$folder"/*; do
+            name=${program##*/}
+            [ -e "$program" ] && [ "$name" != git ] && ! [ -e "$links/$name" ] && ! [ -L "$links/$name" ] &&
+                set -- "$@" "$program"
+        done
+        [ $# -eq 0 ] || ln -s -t "$links" -- "$@" || exit
+    done]] sh "${without_git}"
+    RESULT_VARIABLE status)
+if(NOT status STREQUAL "0" OR EXISTS "${without_git}/git" OR NOT EXISTS "${without_git}/bash")
+    message(FATAL_ERROR "no PATH without git in ${without_git}")
+endif()
+refused("a machine without git" ARGS "${WORK}/release" ENV "PATH=${without_git}"
+    SAYS "git is missing: apt-get install git")
 
 file(APPEND "${copy}/README.md" "an edit\n")
 file(MAKE_DIRECTORY "${copy}/notes")
