@@ -124,7 +124,7 @@ endfunction()
 
 expect("nothing changed")
 later()
-file(TOUCH "${copy}/doc/notices/linux" "${copy}/doc/notices/windows")
+file(TOUCH "${copy}/doc/notices/linux.in" "${copy}/doc/notices/windows.in")
 expect("the notices' texts changed" CONFIGURE)
 expect("nothing changed since")
 if(PAGE)

@@ -189,8 +189,10 @@ def library_path(compiler, library):
 
 def paragraphs(text):
     """TEXT's paragraphs, each with its white space (line breaks and
-    indentation) made one space: what is left is every word and mark."""
-    return [" ".join(p.split()) for p in re.split(r"\n[ \t]*\n", text) if p.strip()]
+    indentation) made one space: what is left is every word and mark. A line
+    of a lone "." is an empty one, as Debian's machine-readable copyright
+    files write it in a text (glibc's since Debian 13)."""
+    return [" ".join(p.split()) for p in re.split(r"\n[ \t]*\.?[ \t]*\n", text) if p.strip()]
 
 
 def gcc_exception(copyright_text):
