@@ -22,6 +22,11 @@
 # file that the text was read from. The test notices_name_the_linked_libraries
 # holds the result to the linker's map of the program and to these same files.
 #
+# Where a library's package or file cannot be found (a system without dpkg,
+# a library that no package holds), configure warns and the text names what
+# it lacks in that text's place: the program still builds, and the notices
+# test fails on such notices, as they are not whole.
+#
 # Every file read is a configure dependency: when one of them or the template
 # changes, the build configures again and makes the notices anew. The output
 # is written only when its text changes.
@@ -49,27 +54,35 @@ function(vector_demo_notices template output compiler)
         endif()
         set(kind ${CMAKE_MATCH_1})
         set(name ${CMAKE_MATCH_2})
+        set(source "")
+        set(lacking "")
         if(kind STREQUAL "file")
             set(source "${name}")
         else()
             execute_process(COMMAND ${compiler} -print-file-name=${name}
                 OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
             if(NOT IS_ABSOLUTE "${library}")
-                message(FATAL_ERROR "vector_demo: ${compiler} does not find ${name}, whose "
-                    "package's copyright file the notices quote")
+                set(lacking "${compiler} does not find ${name}")
+            else()
+                file(REAL_PATH "${library}" library)
+                list(APPEND read "${library}")
+                execute_process(COMMAND dpkg -S "${library}"
+                    OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_VARIABLE said)
+                if(owner MATCHES "^([a-z0-9][a-z0-9+.-]*)[:,]")
+                    set(source "/usr/share/doc/${CMAKE_MATCH_1}/copyright")
+                else()
+                    set(lacking "dpkg -S finds no Debian package that holds ${library} (${failed})")
+                endif()
             endif()
-            file(REAL_PATH "${library}" library)
-            list(APPEND read "${library}")
-            execute_process(COMMAND dpkg -S "${library}"
-                OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_VARIABLE said)
-            if(NOT owner MATCHES "^([a-z0-9][a-z0-9+.-]*)[:,]")
-                message(FATAL_ERROR "vector_demo: the notices quote the copyright file of the "
-                    "Debian package that holds ${library}, and dpkg -S finds none: ${failed} ${said}")
-            endif()
-            set(source "/usr/share/doc/${CMAKE_MATCH_1}/copyright")
         endif()
-        if(NOT EXISTS "${source}")
-            message(FATAL_ERROR "vector_demo: the notices quote ${source}, which is not there")
+        if(NOT lacking AND NOT EXISTS "${source}")
+            set(lacking "${source} is not there")
+        endif()
+        if(lacking)
+            message(WARNING "vector_demo: THIRD-PARTY-NOTICES lacks the licence text of "
+                "${line}: ${lacking}")
+            string(APPEND text "(no licence text here: ${lacking})\n")
+            continue()
         endif()
         file(READ "${source}" quoted)
         list(APPEND read "${source}")
