@@ -98,7 +98,19 @@ try {
     std::cout << std::endl;
 
     const auto insert_at = letters.begin() + 2;
+    // GCC 14 at -O3 follows this insertion into libstdc++'s fill of the new
+    // characters on a path where the array has no storage, which it has here
+    // (ten characters are in it), and reports that fill as out of bounds and
+    // as overflowing: only GCC's two reports, and only for this statement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     letters.insert(insert_at, 10, 'X');
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     report(kSizeAfterInsertion, kContentsAfterInsertion, letters);
     std::cout << std::endl;

@@ -6,7 +6,7 @@
 // that finds no line for itself, or no file, ends with status 3 and says why.
 //
 // The benchmark runs a program once under callgrind (run 1), once more
-// uncounted (run 2) and five times under /usr/bin/time (runs 3 to 7), so a
+// uncounted (run 2) and five times under bench/peak.c (runs 3 to 7), so a
 // schedule gives one run's instructions and each run's peak memory.
 
 #include <fcntl.h>

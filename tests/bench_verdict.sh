@@ -4,9 +4,10 @@
 #
 # - a program that costs a little more than the floor, in instructions and in
 #   memory, passes, and bench/run names it linked as it is, with a floor
-#   linked the same way: its figures lie between once and twice the floor's,
-#   and it ran seven times (once under callgrind, once uncounted, five times
-#   counted);
+#   linked the same way: its figures lie between once and twice the floor's
+#   (not so where the memory measure reads its own copy that starts a run, as
+#   /usr/bin/time's is on Debian 13), and it ran seven times (once under
+#   callgrind, once uncounted, five times counted);
 # - its instruction counts are the same whether bench/run is started with an
 #   empty environment or with a hundred variables;
 # - a program whose counted run is over the instruction target fails, and so

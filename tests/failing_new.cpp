@@ -55,6 +55,27 @@ void* operator new[](std::size_t size)
     return allocate(size);
 }
 
+// The nothrow forms, as the standard library's own: the allocation above, its
+// failure a null pointer. A caller that allocates with them (GoogleTest 1.16
+// does) releases with operator delete, which must then be the one here.
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* block) noexcept
 {
     release(block);
@@ -71,6 +92,16 @@ void operator delete(void* block, std::size_t /*size*/) noexcept
 }
 
 void operator delete[](void* block, std::size_t /*size*/) noexcept
+{
+    release(block);
+}
+
+void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept
+{
+    release(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept
 {
     release(block);
 }

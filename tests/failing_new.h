@@ -1,7 +1,9 @@
 #pragma once
 
 // A replacement for the global operator new and delete, linked into a test
-// binary, that counts what is allocated and makes an allocation fail on demand.
+// binary, that counts what is allocated and makes an allocation fail on demand:
+// every form that is not over-aligned, plain and array, throwing and nothrow,
+// so that each block is released by the replacement that allocated it.
 
 #include <cstddef>
 
