@@ -159,7 +159,7 @@ message(STATUS "the commit: made ${made}")
 file(REMOVE_RECURSE "${WORK}/release")
 refused("a Debian build that fails" ARGS "${WORK}/release"
     ENV "PATH=${stand_ins}:$ENV{PATH}" VECTOR_DEMO_BUILD_FAILS=1
-    SAYS "dpkg-buildpackage -b -aarm64 -Ppkg.vector-demo.debs-only failed")
+    SAYS "dpkg-buildpackage -b -aarm64 -Pnocheck failed")
 
 # A tool that the commit's debian/control asks for, which no machine has.
 file(READ "${copy}/debian/control" control)
