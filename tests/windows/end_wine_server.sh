@@ -1,3 +1,4 @@
+#!/bin/sh
 # Waits for the Wine server of PREFIX to end, as it does once its last program
 # has, and removes the folder it kept its socket and lock file in, which Wine
 # leaves behind. The folder, server-DEV-INODE after the prefix's device and
@@ -6,8 +7,8 @@
 # name in /tmp, the name of which the prefix records in its file `wineserver`.
 # That folder goes whole, and the record with it, so that the next server
 # makes a folder of its own again instead of taking up a name that anyone
-# could have taken since. A folder not where Wine keeps it fails the test, as
-# this script would then leave it behind.
+# could have taken since. A server's lock file not where this script looks
+# fails the test: the folder would be left behind.
 #
 #   sh end_wine_server.sh <wineserver> <prefix>
 
@@ -17,8 +18,8 @@ wineserver=$1 prefix=$2
 unset TMPDIR
 WINEPREFIX=$prefix "$wineserver" -w || exit 1
 
-ids=$(stat -c '%d %i' "$prefix") || exit 1
-server=$(printf 'server-%x-%x' $ids)
+device=$(stat -c %d "$prefix") && inode=$(stat -c %i "$prefix") || exit 1
+server=$(printf 'server-%x-%x' "$device" "$inode")
 runtime=/run/user/$(id -u)
 record=$prefix/wineserver
 if [ -d "$runtime" ]; then
@@ -44,7 +45,7 @@ fi
 if [ "$folder" = "$runtime/wine" ]; then
     # Wine's folder in the runtime folder holds the servers of every prefix
     # of the user's: it goes only if no other has one there.
-    rm -rf "$folder/$server" && { rmdir "$folder" 2>/dev/null || :; }
+    rm -rf "${folder:?}/$server" && { rmdir "$folder" 2>/dev/null || :; }
 else
     rm -rf "$folder" && rm -f "$record"
 fi
