@@ -118,7 +118,7 @@ section() {
 # by overstriking (a character, a backspace and the character again, or an
 # underscore, a backspace and the character), as groff 1.22 does, or by SGR
 # escapes (ESC [ 1 m, 3, 4 to begin them, 22, 23, 24 or 0 to end them), as
-# groff 1.23 does. Any other escape stays, and no section reads as it should.
+# groff 1.23 does. Any other escape is left in the text as it stands.
 sgr='\(0\|1\|3\|4\|22\|23\|24\)'
 attributes="s/.\x08//g; s/\x1b\[\($sgr\(;$sgr\)*\)\{0,1\}m//g"
 
