@@ -26,6 +26,16 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "manual page: $*" >&2; failed=1; }
 
+# A terminal device draws bold, italic and underline in one of two ways:
+# by overstriking, a character, a backspace and the character again (bold)
+# or an underscore, a backspace and the character (underline), as mandoc and
+# groff 1.22 do; or by SGR escapes around the text, ESC [ 1 m for bold,
+# 4 for underline, 3 for italic, 22, 23, 24 or 0 (or none) to end them, as
+# groff 1.23 does. Both are read as the plain text; any other escape stays,
+# where the checks below find it as a character outside ASCII.
+sgr='\(0\|1\|3\|4\|22\|23\|24\)'
+attributes="s/.\x08//g; s/\x1b\[\($sgr\(;$sgr\)*\)\{0,1\}m//g"
+
 # Only what each reader is given: a fixed width, no pager, no user's
 # configuration or caches.
 clean() {
@@ -41,15 +51,17 @@ render() {
     if [ -s "$work/$name.err" ]; then
         fail "$name: $* warned: $(cat "$work/$name.err")"
     fi
-    # Bold and underline by overstriking, the header's and footer's lines
-    # (each reader titles the page its own way), then each typographic
-    # character as ASCII, hyphens and dashes dropped, so that hyphenation
-    # and line breaks do not count: one word a line.
-    LC_ALL=C.UTF-8 sed 's/.\x08//g' "$work/$name.raw" >"$work/$name.text"
+    # Bold, italic and underline however the reader draws them (above), the
+    # header's and footer's lines (each reader titles the page its own way),
+    # then each typographic character as ASCII, double quotes dropped (groff
+    # 1.23 quotes a reference to a section, mandoc does not), hyphens and
+    # dashes dropped, so that hyphenation and line breaks do not count: one
+    # word a line.
+    LC_ALL=C.UTF-8 sed "$attributes" "$work/$name.raw" >"$work/$name.text"
     LC_ALL=C sed -e '/[^ ]/!d' "$work/$name.text" | sed -e '1d;$d' \
         -e 's/\xe2\x80\x94/-/g; s/\xe2\x80\x93/-/g; s/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g' \
         -e "s/\\xe2\\x80\\x98/'/g; s/\\xe2\\x80\\x99/'/g; s/\`/'/g" \
-        -e 's/\xe2\x80\x9c/"/g; s/\xe2\x80\x9d/"/g' \
+        -e 's/\xe2\x80\x9c//g; s/\xe2\x80\x9d//g; s/"//g' \
         -e 's/\s*$//' | sed -e ':a' -e '/-$/{N;s/-\n\s*//;ba' -e '}' -e 's/-//g' |
         tr -s ' \t' '\n\n' | sed '/^$/d' >"$work/$name.words"
     if grep -n '<?>' "$work/$name.text" >&2; then

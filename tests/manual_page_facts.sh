@@ -114,10 +114,18 @@ section() {
         sed -e ':a' -e '/-$/{N;s/-\n\s*//;ba' -e '}' | tr -s ' \n' '  '
 }
 
+# The page's text without its bold, italic and underline, which groff draws
+# by overstriking (a character, a backspace and the character again, or an
+# underscore, a backspace and the character), as groff 1.22 does, or by SGR
+# escapes (ESC [ 1 m, 3, 4 to begin them, 22, 23, 24 or 0 to end them), as
+# groff 1.23 does. Any other escape is left in the text as it stands.
+sgr='\(0\|1\|3\|4\|22\|23\|24\)'
+attributes="s/.\x08//g; s/\x1b\[\($sgr\(;$sgr\)*\)\{0,1\}m//g"
+
 for device in ascii utf8; do
     render=$work/page.$device
     LC_ALL=C.UTF-8 "$groff" -k -mandoc -T$device "$page" 2>"$render.err" |
-        LC_ALL=C.UTF-8 sed -e 's/.\x08//g' -e 's/\xe2\x80\x90/-/g' >"$render" && [ ! -s "$render.err" ] ||
+        LC_ALL=C.UTF-8 sed -e "$attributes" -e 's/\xe2\x80\x90/-/g' >"$render" && [ ! -s "$render.err" ] ||
         { fail "$device: groff failed: $(cat "$render.err")"; continue; }
 
     # The report: the display in DESCRIPTION, from its first line indented

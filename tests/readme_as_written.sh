@@ -75,8 +75,10 @@ $read_back"
 }
 
 # at_a_terminal <home> <lines> <key>: the lines at a terminal of tmux, read
-# off its screen: it must show the report in Russian, and the key must then
-# end them with status 0. less keeps no history file there, which it would
+# off its screen: it must show the report in Russian, its lines in order, one
+# after another, wherever on the screen the pager draws them (less 590 from
+# the top line, less 668 below blank lines), and the key must then end them
+# with status 0. less keeps no history file there, which it would
 # otherwise write in the home folder: ~/.lesshst is less's, not the install's.
 # The tmux server is one of its own, its socket in a short folder of its own
 # in the temporary folder (a socket's path holds at most 107 bytes); its
@@ -97,13 +99,15 @@ at_a_terminal() {
         "cd '$here' && env -i HOME='$home' PATH=/usr/local/bin:/usr/bin:/bin TERM=screen LESSHISTFILE=- bash '$work/terminal.sh'; echo \$? >'$status_file'" ||
         { end; fail "tmux cannot start: $lines"; }
     expected=$(sed 's/ *$//' "$report_utf8")
+    shown=
     for _ in $(seq 100); do
         screen=$(t capture-pane -p -t readme:lines | sed 's/ *$//')
-        shown=$(printf '%s\n' "$screen" | head -n 11)
-        [ "$shown" = "$expected" ] && break
+        case $'\n'$screen$'\n' in
+        *$'\n'"$expected"$'\n'*) shown=yes && break ;;
+        esac
         sleep 0.2
     done
-    if [ "$shown" != "$expected" ]; then
+    if [ -z "$shown" ]; then
         end
         fail "the screen of '$lines' does not show the report:
 $screen"
