@@ -1,9 +1,8 @@
 # commit_copy(<source-dir> <copy> <git>): the sources as they stand, copied to
 # COPY and committed there as a git repository of its own: a work tree's
 # files (tracked, or untracked and not ignored), or an unpacked source
-# archive's, bar its build folders and its time file, so that the copy's
-# time is its own commit's. A test that needs the sources as one commit, in
-# a tree of its own that it may change, starts from it.
+# archive's, bar its build folders. A test that needs the sources as one
+# commit, in a tree of its own that it may change, starts from it.
 #
 # commit_copy_git(<git> <copy> <argument>...): git with ARGUMENTS in COPY, as
 # the copy's own committer; it stops where git fails.
@@ -27,7 +26,7 @@ function(commit_copy source_dir copy git)
         string(REPLACE "\n" ";" files "${listed}")
     else()
         file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${source_dir}" "${source_dir}/*")
-        list(FILTER files EXCLUDE REGEX "^(build/|SOURCE_DATE_EPOCH$)")
+        list(FILTER files EXCLUDE REGEX "^build/")
     endif()
     foreach(file IN LISTS files)
         if(file AND EXISTS "${source_dir}/${file}" AND NOT IS_DIRECTORY "${source_dir}/${file}")

@@ -16,7 +16,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # An install completes the page again, so a SOURCE_DATE_EPOCH set for it,
 # since the build, dates the page it installs: 2026-12-05 02:00 UTC. Then the
-# install as a user runs it, whose page is the build's again.
+# install as a user runs it, without one, whose page is the build's again,
+# both dated by debian/changelog's latest entry.
 # install_afresh(ENVIRONMENT...): the build installed into an empty PREFIX,
 # under `cmake -E env ENVIRONMENT...`.
 function(install_afresh)

@@ -4,7 +4,9 @@
 # dpkg-buildpackage makes it alone, without its tests (nocheck), in
 # a copy of the sources as they stand, bar build/ and .git, in a folder of
 # its own, since dpkg-buildpackage writes into the folder above them. Every
-# time in them is SOURCE_DATE_EPOCH, or now.
+# time in them is SOURCE_DATE_EPOCH, or else, as dpkg-buildpackage takes it,
+# the date of debian/changelog's latest entry (dpkg-parsechangelog
+# -STimestamp), or, on a system without dpkg-parsechangelog, now.
 #
 #   cmake -DSOURCE_DIR=<dir> -DBUILD=<dir> -DWORK=<dir> [-DDEB_ARCH=<arch>]
 #         -P make_packages.cmake
@@ -22,9 +24,15 @@ function(run)
     endif()
 endfunction()
 
+find_program(parsechangelog dpkg-parsechangelog)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    string(TIMESTAMP now "%s" UTC)
-    set(ENV{SOURCE_DATE_EPOCH} ${now})
+    if(parsechangelog)
+        execute_process(COMMAND "${parsechangelog}" -l "${SOURCE_DIR}/debian/changelog" -S Timestamp
+            OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    else()
+        string(TIMESTAMP time "%s" UTC)
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} "${time}")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")

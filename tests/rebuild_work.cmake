@@ -9,9 +9,9 @@
 # - the notices' texts touched: configure again, which copies the
 #   platform's, and no step;
 # - with PAGE, the page's template or its script touched: only the page's
-#   step; then, given the time file of an unpacked source archive, the page
-#   carries its time, and when that file changes, only the page's step, and
-#   the page then carries the file's new time.
+#   step; then debian/changelog's latest entry dated anew, twice, as dch
+#   dates it: only the page's step each time, and the page then carries the
+#   entry's new date.
 #
 # Each time the build then takes those steps and no others.
 #
@@ -39,8 +39,8 @@ set(build "${WORK}/build")
 include(${CMAKE_CURRENT_LIST_DIR}/commit_copy.cmake)
 commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
 
-# The page's date is now's, a developer's, or an unpacked source archive's
-# time file's, which a SOURCE_DATE_EPOCH of the caller's would override.
+# The page's date is debian/changelog's, which a SOURCE_DATE_EPOCH of the
+# caller's would override.
 unset(ENV{SOURCE_DATE_EPOCH})
 set(options -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
@@ -133,18 +133,25 @@ if(PAGE)
         file(TOUCH "${copy}/${file}")
         expect("${file} changed" "${page}")
     endforeach()
-    # The time file of an unpacked source archive, given to the copy, then
-    # changed, as a new archive unpacked over it would: the page is dated by
-    # it, and a new time dates the page anew.
-    file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1780624800\n")
-    later()
-    file(TOUCH "${copy}/doc/vector_demo.1.in")
-    expect("the page completed with a time file" "${page}")
-    page_date("June 5, 2026")
-    later()
-    file(WRITE "${copy}/SOURCE_DATE_EPOCH" "1796436000\n")
-    expect("the time file changed" "${page}")
-    page_date("December 5, 2026")
+    # The trailer of the changelog's latest entry given another date, then
+    # another, as dch writes it: each dates the page anew.
+    foreach(dated IN ITEMS "Fri, 05 Jun 2026 02:00:00 +0000|June 5, 2026"
+            "Sat, 05 Dec 2026 02:00:00 +0000|December 5, 2026")
+        string(REPLACE "|" ";" dated "${dated}")
+        list(GET dated 0 trailer_date)
+        list(GET dated 1 expected)
+        file(READ "${copy}/debian/changelog" changelog)
+        string(REGEX MATCH "\n -- [^\n]*>  [^\n]*" trailer "${changelog}")
+        if(NOT trailer)
+            message(FATAL_ERROR "no trailer line in ${copy}/debian/changelog")
+        endif()
+        string(REGEX REPLACE ">  .*" ">  ${trailer_date}" new_trailer "${trailer}")
+        string(REPLACE "${trailer}" "${new_trailer}" changelog "${changelog}")
+        later()
+        file(WRITE "${copy}/debian/changelog" "${changelog}")
+        expect("the changelog dated ${trailer_date}" "${page}")
+        page_date("${expected}")
+    endforeach()
     expect("nothing changed since")
 endif()
 file(REMOVE_RECURSE "${WORK}")

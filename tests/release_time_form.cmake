@@ -1,9 +1,10 @@
-# The release time is a plain decimal number of seconds, however it is given:
-# the manual page's step (cmake/manual_page.cmake), which reads it at every
-# build as the package runs do, is run in WORK on each value below, given in
-# SOURCE_DATE_EPOCH and in the time file of an unpacked source archive. Each
-# malformed value stops it with a message that names the value and where it
-# came from, and writes no page; the latest time taken is dated so.
+# The release time is a plain decimal number of seconds: the manual page's
+# step (cmake/manual_page.cmake), which reads it at every build as the
+# package runs do, is run in WORK on each value below, given in
+# SOURCE_DATE_EPOCH, and on sources whose debian/changelog's latest entry
+# has a date that dpkg-parsechangelog cannot read, of which it gives no time.
+# Each malformed value stops it with a message that names the value and
+# where it came from, and writes no page; the latest time taken is dated so.
 #
 #   cmake -DSCRIPT=<manual_page.cmake> -DTEMPLATE=<page.in> -DWORK=<dir>
 #         -P release_time_form.cmake
@@ -11,7 +12,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/sources" "${WORK}/archive")
+file(MAKE_DIRECTORY "${WORK}/sources" "${WORK}/changelog/debian")
 
 # page(<source-dir> <env>...): the page's step for SOURCE-DIR under ENV; its
 # status in `status`, what it said, on one line, in `said`.
@@ -46,11 +47,14 @@ foreach(value IN ITEMS "+1796436000" " 1796436000" "1796436000 " "1.5" "17964360
         "01796436000" "-1" "0x6b13c9a0" "1e9" "253402300800" "99999999999999999999" "")
     refused(SOURCE_DATE_EPOCH "${value}" "${WORK}/sources" "SOURCE_DATE_EPOCH=${value}")
 endforeach()
-# The time file as written by hand, and empty.
-foreach(value IN ITEMS "+1796436000" "")
-    file(WRITE "${WORK}/archive/SOURCE_DATE_EPOCH" "${value}\n")
-    refused("${WORK}/archive/SOURCE_DATE_EPOCH" "${value}" "${WORK}/archive")
-endforeach()
+# A changelog entry dated by hand, a day that no month has.
+file(WRITE "${WORK}/changelog/debian/changelog" "vector-demo (1.0.0-1) unstable; urgency=medium
+
+  * The first release.
+
+ -- vector_demo developers <vector_demo@example.org>  Fri, 35 Dec 2026 02:11:22 +0000
+")
+refused("${WORK}/changelog/debian/changelog's latest entry" "" "${WORK}/changelog")
 
 # The latest time taken, the last second of the year 9999.
 page("${WORK}/sources" SOURCE_DATE_EPOCH=253402300799)
