@@ -84,7 +84,7 @@ if(LINKED STREQUAL "static")
     said("${fallback_line}" found)
     if(found)
         message(NOTICE "${SKIPPED} this toolchain cannot link statically "
-            "(Debian: libc6-dev, libstdc++-12-dev)")
+            "(Debian: libc6-dev, and the libstdc++-N-dev of g++ N)")
         message(FATAL_ERROR "skipped")
     endif()
 endif()
