@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The release packages held against their documented form.
 
-    release_files.py entries PACKAGE...
+    release_files.py entries [--time SECONDS] PACKAGE...
         Every entry of each tar.gz, zip and deb (its data) is owned by 0:0,
         has the mode rw-r--r-- or, where the owner may execute, rwxr-xr-x
-        (folders rwxr-xr-x), carries one time, and comes in order of its
-        name, folder by folder, whatever order the file system listed (the
-        source archive, *-Source.tar.gz, in the order git archive gives a
-        commit's tree).
+        (folders rwxr-xr-x), carries one time, SECONDS where it is given (a
+        zip's DOS time rounded up to even seconds, as zip rounds it), and
+        comes in order of its name, folder by folder, whatever order the file
+        system listed.
 
     release_files.py notices FILE --map MAP --build DIR
         Every file that the link in the linker's map MAP pulled into the
@@ -34,6 +34,7 @@ and the reason, which CTest takes for a skip.
 """
 
 import argparse
+import calendar
 import gzip
 import io
 import math
@@ -98,12 +99,17 @@ def name_order(name):
     return [part.encode() for part in name.rstrip("/").split("/")]
 
 
-def check_tar_entries(package, archive):
+def check_time(package, times, wanted):
+    if len(times) != 1:
+        fail(f"{package}: entries carry {len(times)} times, not one: {sorted(times)}")
+    elif wanted is not None and times != {wanted}:
+        fail(f"{package}: entries dated {sorted(times)}, not {wanted}")
+
+
+def check_tar_entries(package, archive, time):
     members = archive.getmembers()
     names = [m.name for m in members]
-    # git archive writes a commit's tree in its own order, whatever the file
-    # system lists.
-    if not package.endswith("-Source.tar.gz") and names != sorted(names, key=name_order):
+    if names != sorted(names, key=name_order):
         fail(f"{package}: entries not in order of their names: {names}")
     for m in members:
         if (m.uid, m.gid) != (0, 0):
@@ -111,12 +117,10 @@ def check_tar_entries(package, archive):
         allowed = {0o755} if m.isdir() else {0o644, 0o755}
         if not (m.isdir() or m.isfile()) or m.mode not in allowed:
             fail(f"{package}: {m.name} has mode {m.mode:o} (type {m.type!r})")
-    times = {m.mtime for m in members}
-    if len(times) != 1:
-        fail(f"{package}: entries carry {len(times)} times, not one: {sorted(times)}")
+    check_time(package, {m.mtime for m in members}, time)
 
 
-def check_zip_entries(package):
+def check_zip_entries(package, time):
     with zipfile.ZipFile(package) as archive:
         infos = archive.infolist()
     names = [i.filename for i in infos]
@@ -126,19 +130,20 @@ def check_zip_entries(package):
         mode = i.external_attr >> 16
         if i.create_system != 3 or mode & 0o170000 != 0o100000 or mode & 0o7777 not in (0o644, 0o755):
             fail(f"{package}: {i.filename} has mode {mode:o} (made on system {i.create_system})")
-    if len({i.date_time for i in infos}) != 1:
-        fail(f"{package}: entries carry more than one time")
+    # DOS times are the packer's local time: release/pack gives zip UTC.
+    check_time(package, {calendar.timegm(i.date_time) for i in infos},
+               None if time is None else time + time % 2)
 
 
 def entries(args):
     for package in args.packages:
         if package.endswith(".zip"):
-            check_zip_entries(package)
+            check_zip_entries(package, args.time)
         elif package.endswith(".deb"):
-            check_tar_entries(package, deb_data(package))
+            check_tar_entries(package, deb_data(package), args.time)
         else:
             with tarfile.open(package, "r:gz") as archive:
-                check_tar_entries(package, archive)
+                check_tar_entries(package, archive, args.time)
         print(f"{package}: entries checked")
 
 
@@ -545,6 +550,7 @@ def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
     p = commands.add_parser("entries")
+    p.add_argument("--time", type=int)
     p.add_argument("packages", nargs="+")
     p.set_defaults(run=entries)
     p = commands.add_parser("deb")
