@@ -142,7 +142,7 @@ def entries(args):
         elif package.endswith(".deb"):
             check_tar_entries(package, deb_data(package), args.time)
         else:
-            with tarfile.open(package, "r:gz") as archive:
+            with tarfile.open(package) as archive:
                 check_tar_entries(package, archive, args.time)
         print(f"{package}: entries checked")
 

@@ -6,15 +6,17 @@
 #   one, an edit hidden from git (assume-unchanged), each path named;
 # - a release folder that holds something already, which it leaves as it was;
 # - a source archive that is not there, or not this version's by its name;
-# - a commit whose debian/control asks for a tool that is not installed,
-#   named, with apt-get build-dep ./ to install it;
 # - a machine without git, where release/make reads the work tree: git named
-#   as missing, with its package, before anything is said of the tree;
+#   as missing, with its package, before anything else, mmdebstrap's absence
+#   included;
+# - a machine without mmdebstrap, named, with its package;
+# - apt sources that are not there;
 # - a Debian build that fails, named.
 #
-# And, between them, what it makes of the commit, with the Debian build
-# stood in for (the real one takes minutes): the release folder, with
-# SHA256SUMS, and nothing left in its temporary folder.
+# And, between them, what it makes of the commit, with the new Debian
+# systems and their builds stood in for (the real ones take a minute, and
+# root): the release folder, with SHA256SUMS, and nothing left in its
+# temporary folder.
 #
 # Each refusal ends with a status other than 0 and, last, one line of
 # release/make's own that says why; it leaves no release folder and nothing
@@ -55,6 +57,9 @@ function(refused what)
         message(FATAL_ERROR "${what}: release/make's refusal does not end with its own words:\n${said}")
     endif()
     list(GET arg_ARGS 0 folder)
+    if(folder STREQUAL "--sources")
+        list(GET arg_ARGS 2 folder)
+    endif()
     if(EXISTS "${folder}" AND NOT what STREQUAL "a release folder that holds a file")
         message(FATAL_ERROR "${what}: a refused release/make left ${folder}")
     endif()
@@ -65,27 +70,39 @@ function(refused what)
     message(STATUS "${what}: refused")
 endfunction()
 
-# A machine without git: a PATH whose folder holds links to every program
-# of this one's PATH but git, the first of each name, as PATH finds it.
-set(without_git "${WORK}/without_git")
-file(MAKE_DIRECTORY "${without_git}")
-execute_process(COMMAND sh -c [[
-    links=$1 IFS=:
-    for folder in $PATH; do
-        set --
-        for program in "$folder"/*; do
-            name=${program##*/}
-            [ -e "$program" ] && [ "$name" != git ] && ! [ -e "$links/$name" ] && ! [ -L "$links/$name" ] &&
-                set -- "$@" "$program"
+# without(<folder> <name>...): a PATH, in WORK/<folder>, whose folder holds
+# links to every program of this one's PATH but those named, the first of
+# each name, as PATH finds it.
+function(without folder)
+    set(links "${WORK}/${folder}")
+    file(MAKE_DIRECTORY "${links}")
+    execute_process(COMMAND sh -c [[
+        links=$1 IFS=:
+        shift
+        for folder in $PATH; do
+            for program in "$folder"/*; do
+                [ -e "$program" ] && ! [ -L "$links/${program##*/}" ] && ln -s -- "$program" "$links/" || :
+            done
         done
-        [ $# -eq 0 ] || ln -s -t "$links" -- "$@" || exit
-    done]] sh "${without_git}"
-    RESULT_VARIABLE status)
-if(NOT status STREQUAL "0" OR EXISTS "${without_git}/git" OR NOT EXISTS "${without_git}/bash")
-    message(FATAL_ERROR "no PATH without git in ${without_git}")
-endif()
-refused("a machine without git" ARGS "${WORK}/release" ENV "PATH=${without_git}"
+        for name do rm -f -- "$links/$name"; done]] sh "${links}" ${ARGN}
+        RESULT_VARIABLE status)
+    foreach(name IN LISTS ARGN)
+        if(EXISTS "${links}/${name}")
+            message(FATAL_ERROR "no PATH without ${name} in ${links}")
+        endif()
+    endforeach()
+    if(NOT status STREQUAL "0" OR NOT EXISTS "${links}/bash")
+        message(FATAL_ERROR "no PATH without ${ARGN} in ${links}")
+    endif()
+endfunction()
+without(without_git git mmdebstrap)
+refused("a machine without git" ARGS "${WORK}/release" ENV "PATH=${WORK}/without_git"
     SAYS "git is missing: apt-get install git")
+without(without_mmdebstrap mmdebstrap)
+refused("a machine without mmdebstrap" ARGS "${WORK}/release" ENV "PATH=${WORK}/without_mmdebstrap"
+    SAYS "mmdebstrap is missing: apt-get install mmdebstrap")
+refused("apt sources that are not there" ARGS --sources "${WORK}/no-such-sources.list" "${WORK}/release"
+    SAYS "no apt sources file ${WORK}/no-such-sources.list")
 
 file(APPEND "${copy}/README.md" "an edit\n")
 file(MAKE_DIRECTORY "${copy}/notes")
@@ -114,35 +131,51 @@ file(WRITE "${WORK}/other.tar.gz" "")
 refused("another archive" ARGS "${WORK}/release" "${WORK}/other.tar.gz"
     SAYS "other.tar.gz is not vector_demo-" "the source archive of this version")
 
-# The Debian build stood in for: a dpkg-checkbuilddeps that finds every tool,
-# and a dpkg-buildpackage that writes, in the folder above the sources, a
-# package of the architecture that it is given (-a, or amd64) and the
-# record of the build, whose Checksums-Sha256 lists the packages there and
-# the source archive; with VECTOR_DEMO_BUILD_FAILS set, it fails.
+# The new Debian systems stood in for: an mmdebstrap that makes a folder for
+# the system, copies what the hooks copy in and out (sync-in, copy-in,
+# sync-out), and in place of the build script run in the system
+# (chroot "$1" ...), writes the files that its build leaves: the amd64
+# system's source package, archives, deb and record, or, in the system with
+# arm64 added, the arm64 deb and its record. With VECTOR_DEMO_BUILD_FAILS
+# set, the build fails.
 set(stand_ins "${WORK}/stand_ins")
-file(WRITE "${stand_ins}/dpkg-checkbuilddeps" "#!/bin/sh\nexit 0\n")
-file(WRITE "${stand_ins}/dpkg-buildpackage" [[#!/bin/sh
+file(WRITE "${stand_ins}/mmdebstrap" [[#!/bin/sh
 set -e
-[ -z "$VECTOR_DEMO_BUILD_FAILS" ] || { echo "dpkg-buildpackage: the build failed"; exit 2; }
-version=$(dpkg-parsechangelog -S Version)
-architecture=amd64
+system=$(mktemp -d)
+trap 'rm -rf "$system"' EXIT
+version=$(dpkg-parsechangelog -l "$STAND_IN_CHANGELOG" -S Version)
+package=vector-demo_$version upstream=vector_demo-${version%-*}
+architectures=amd64
 for argument do
-    case $argument in -a*) architecture=${argument#-a} ;; esac
+    case $argument in
+    --architectures=*) architectures=${argument#*=} ;;
+    --customize-hook=sync-in\ *|--customize-hook=sync-out\ *|--customize-hook=copy-in\ *)
+        set -- ${argument#*=}
+        case $1 in
+        sync-in) mkdir -p "$system$3"; cp -R "$2/." "$system$3" ;;
+        copy-in) mkdir -p "$system$3"; cp "$2" "$system$3" ;;
+        sync-out) cp -R "$system$2/." "$3" ;;
+        esac ;;
+    --customize-hook=chroot*)
+        [ -z "$VECTOR_DEMO_BUILD_FAILS" ] || { echo "dpkg-buildpackage: the build failed"; exit 2; }
+        cd "$system/build/out" && if [ "$architectures" = amd64 ]; then
+            rm -f "$upstream-Source.tar"
+            for file in "$package.dsc" "$package.debian.tar.xz" "vector-demo_${version%-*}.orig.tar.gz"                 "$upstream-Source.tar.gz" "$upstream-Linux-x86_64.tar.gz" "$upstream-Linux-aarch64.tar.gz"                 "$upstream-Windows-x86_64.zip" "${package}_amd64.deb" "${package}_amd64.buildinfo"; do
+                echo "$file" >"$file"
+            done
+        else
+            echo "the arm64 package" >"${package}_arm64.deb"
+            echo "the arm64 record" >"${package}_arm64.buildinfo"
+        fi
+        cd "$OLDPWD" ;;
+    esac
 done
-cd ..
-echo "the $architecture package" >"vector-demo_${version}_$architecture.deb"
-: >"vector-demo_${version}_$architecture.changes"
-{
-    echo "Checksums-Sha256:"
-    for file in *.deb *-Source.tar.gz; do
-        echo " $(sha256sum <"$file" | cut -d ' ' -f 1) $(wc -c <"$file") $file"
-    done
-} >"vector-demo_${version}_$architecture.buildinfo"
 ]])
-file(CHMOD "${stand_ins}/dpkg-checkbuilddeps" "${stand_ins}/dpkg-buildpackage"
+file(CHMOD "${stand_ins}/mmdebstrap"
     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp"
-        "PATH=${stand_ins}:$ENV{PATH}" ${WRAPPER} "${copy}/release/make" "${WORK}/release"
+set(stand_in_env "PATH=${stand_ins}:$ENV{PATH}" "STAND_IN_CHANGELOG=${copy}/debian/changelog")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp" ${stand_in_env}
+        ${WRAPPER} "${copy}/release/make" "${WORK}/release"
     WORKING_DIRECTORY "${copy}"
     INPUT_FILE /dev/null
     OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status
@@ -157,17 +190,7 @@ endif()
 file(GLOB made RELATIVE "${WORK}/release" "${WORK}/release/*")
 message(STATUS "the commit: made ${made}")
 file(REMOVE_RECURSE "${WORK}/release")
-refused("a Debian build that fails" ARGS "${WORK}/release"
-    ENV "PATH=${stand_ins}:$ENV{PATH}" VECTOR_DEMO_BUILD_FAILS=1
-    SAYS "dpkg-buildpackage -b -aarm64 -Pnocheck failed")
-
-# A tool that the commit's debian/control asks for, which no machine has.
-file(READ "${copy}/debian/control" control)
-string(REPLACE "Build-Depends: " "Build-Depends: vector-demo-no-such-tool,\n               " control "${control}")
-file(WRITE "${copy}/debian/control" "${control}")
-commit_copy_git("${GIT}" "${copy}" commit -q -a -m "A tool that no machine has")
-refused("a tool that is missing" ARGS "${WORK}/release"
-    SAYS "the tools that build the release are missing" "vector-demo-no-such-tool"
-        "apt-get build-dep -P pkg.vector-demo.archives,nocheck ./")
+refused("a Debian build that fails" ARGS "${WORK}/release" ENV ${stand_in_env} VECTOR_DEMO_BUILD_FAILS=1
+    SAYS "the amd64 build failed in a new Debian trixie system")
 
 file(REMOVE_RECURSE "${WORK}")
