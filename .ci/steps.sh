@@ -48,8 +48,9 @@ hardened()
     blhc --arch=amd64 --ignore-flag -g "$1" >&2 || fail "blhc reports on the build log $1 (above)"
 }
 
-# installs DEB: piuparts installs, removes and purges DEB in a new Debian 12
-# made by mmdebstrap ($work/base.tar.gz, made once), and, installed, the
+# installs DEB: piuparts installs, removes and purges DEB in a new system of
+# the release's suite, debian/changelog's, made by mmdebstrap
+# ($work/base.tar.gz, made once), and, installed, the
 # program writes the report, man finds its page, and every file of
 # debian/installed-files is there (a script of its own, which says what it
 # finds missing).
@@ -57,8 +58,8 @@ installs()
 {
     local scripts=$work/piuparts
     [[ -e $work/base.tar.gz ]] ||
-        mmdebstrap --quiet --variant=minbase --include=man-db bookworm "$work/base.tar.gz" \
-            /etc/apt/sources.list.d/debian.sources || fail "mmdebstrap cannot make a Debian 12 here"
+        mmdebstrap --quiet --variant=minbase --include=man-db "$(dpkg-parsechangelog -S Distribution)" \
+            "$work/base.tar.gz" </dev/null || fail "mmdebstrap cannot make a new system of the release's suite here"
     mkdir -p "$scripts"
     cat >"$scripts/post_install_vector_demo" <<EOF
 #!/bin/sh
@@ -73,6 +74,29 @@ EOF
     piuparts --basetgz="$work/base.tar.gz" --keep-sources-list --scriptsdir="$scripts" "$1" \
         >"$work/piuparts.log" 2>&1 ||
         { tail -n 30 "$work/piuparts.log" >&2; fail "piuparts fails $(basename "$1") (above)"; }
+}
+
+# rebuilds FOLDER LOG: the source package of the release in FOLDER, as a
+# rebuilder builds it: in a new minimal system of the suite that its
+# changelog names, dpkg-source -x, apt-get build-dep and dpkg-buildpackage
+# -b, which runs the tests, give FOLDER's amd64 deb, byte for byte. LOG is
+# the build's log.
+rebuilds()
+{
+    local package
+    package=vector-demo_$(dpkg-parsechangelog -S Version)
+    mkdir -p "$work/rebuilt"
+    mmdebstrap --variant=buildd --customize-hook='mkdir "$1/build"' \
+        --customize-hook="copy-in $1/$package.dsc $1/$package.debian.tar.xz $1/vector-demo_$version.orig.tar.gz /build" \
+        --customize-hook='chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent sh -ec "cd /build &&
+            dpkg-source -x '"$package"'.dsc source && apt-get build-dep --yes ./source &&
+            cd source && dpkg-buildpackage -us -uc -b"' \
+        --customize-hook="copy-out /build/${package}_amd64.deb $work/rebuilt" \
+        "$(dpkg-parsechangelog -S Distribution)" /dev/null </dev/null >"$2" 2>&1 ||
+        { tail -n 40 "$2" >&2; fail "the source package in $1 does not build (above)"; }
+    cmp "$work/rebuilt/${package}_amd64.deb" "$1/${package}_amd64.deb" >&2 ||
+        fail "the source package in $1, rebuilt, gives another amd64 deb than the release's"
+    rm -r "$work/rebuilt"
 }
 
 # checked SUMS LOG: LOG, which holds the output of `sha256sum -c SUMS` among

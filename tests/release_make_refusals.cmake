@@ -160,7 +160,9 @@ for argument do
         [ -z "$VECTOR_DEMO_BUILD_FAILS" ] || { echo "dpkg-buildpackage: the build failed"; exit 2; }
         cd "$system/build/out" && if [ "$architectures" = amd64 ]; then
             rm -f "$upstream-Source.tar"
-            for file in "$package.dsc" "$package.debian.tar.xz" "vector-demo_${version%-*}.orig.tar.gz"                 "$upstream-Source.tar.gz" "$upstream-Linux-x86_64.tar.gz" "$upstream-Linux-aarch64.tar.gz"                 "$upstream-Windows-x86_64.zip" "${package}_amd64.deb" "${package}_amd64.buildinfo"; do
+            for file in "$package.dsc" "$package.debian.tar.xz" "vector-demo_${version%-*}.orig.tar.gz" \
+                "$upstream-Source.tar.gz" "$upstream-Linux-x86_64.tar.gz" "$upstream-Linux-aarch64.tar.gz" \
+                "$upstream-Windows-x86_64.zip" "${package}_amd64.deb" "${package}_amd64.buildinfo"; do
                 echo "$file" >"$file"
             done
         else
