@@ -93,9 +93,16 @@ constexpr const char* kSetupSteps[] = {"a session of its own",
     // As a shell starts a program, whoever started the test: every signal's
     // default action (a reader that goes away ends it by SIGPIPE, SIGINT and
     // SIGTERM end it), unless the test ignores one on purpose, and none blocked.
-    // Some numbers cannot be changed (SIGKILL, SIGSTOP, those glibc keeps).
+    // SIGKILL and SIGSTOP cannot be changed. The two that glibc keeps for
+    // itself (32 and 33), which its signal() refuses, are set by the system
+    // call itself: a program that Debian 12's glibc (2.36) started by
+    // posix_spawn, as make starts debian/rules' commands, has them ignored,
+    // and so would every child. The kernel's action of all zeros is the
+    // default one, with no flags and no mask, in every processor's layout of
+    // it (these words hold any); its set of signals is 64 bits.
+    const unsigned long long default_action[4] = {};
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        signal(signal_number, SIG_DFL);
+        syscall(SYS_rt_sigaction, signal_number, default_action, nullptr, 64 / 8);
     }
     for (const int signal_number : setup.ignored_signals) {
         signal(signal_number, SIG_IGN);
