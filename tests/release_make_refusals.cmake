@@ -13,8 +13,9 @@
 # - apt sources that are not there;
 # - a Debian build that fails, named.
 #
-# And, between them, what it makes of the commit, with the new Debian
-# systems and their builds stood in for (the real ones take a minute, and
+# Every run has the new Debian systems and their builds stood in for, but
+# where a PATH without mmdebstrap is given; and, between the refusals, what
+# it makes of the commit with them (the real ones take a minute, and
 # root): the release folder, with SHA256SUMS, and nothing left in its
 # temporary folder.
 #
@@ -35,13 +36,60 @@ set(copy "${WORK}/source")
 commit_copy("${SOURCE_DIR}" "${copy}" "${GIT}")
 file(MAKE_DIRECTORY "${WORK}/tmp")
 
+# The new Debian systems stood in for: an mmdebstrap that makes a folder for
+# the system, copies what the hooks copy in and out (sync-in, copy-in,
+# sync-out), and in place of the build script run in the system
+# (chroot "$1" ...), writes the files that its build leaves: the amd64
+# system's source package, archives, deb and record, or, in the system with
+# arm64 added, the arm64 deb and its record. With VECTOR_DEMO_BUILD_FAILS
+# set, the build fails.
+set(stand_ins "${WORK}/stand_ins")
+file(WRITE "${stand_ins}/mmdebstrap" [[#!/bin/sh
+set -e
+system=$(mktemp -d)
+trap 'rm -rf "$system"' EXIT
+version=$(dpkg-parsechangelog -l "$STAND_IN_CHANGELOG" -S Version)
+package=vector-demo_$version upstream=vector_demo-${version%-*}
+architectures=amd64
+for argument do
+    case $argument in
+    --architectures=*) architectures=${argument#*=} ;;
+    --customize-hook=sync-in\ *|--customize-hook=sync-out\ *|--customize-hook=copy-in\ *)
+        set -- ${argument#*=}
+        case $1 in
+        sync-in) mkdir -p "$system$3"; cp -R "$2/." "$system$3" ;;
+        copy-in) mkdir -p "$system$3"; cp "$2" "$system$3" ;;
+        sync-out) cp -R "$system$2/." "$3" ;;
+        esac ;;
+    --customize-hook=chroot*)
+        [ -z "$VECTOR_DEMO_BUILD_FAILS" ] || { echo "dpkg-buildpackage: the build failed"; exit 2; }
+        cd "$system/build/out" && if [ "$architectures" = amd64 ]; then
+            rm -f "$upstream-Source.tar"
+            for file in "$package.dsc" "$package.debian.tar.xz" "vector-demo_${version%-*}.orig.tar.gz" \
+                "$upstream-Source.tar.gz" "$upstream-Linux-x86_64.tar.gz" "$upstream-Linux-aarch64.tar.gz" \
+                "$upstream-Windows-x86_64.zip" "${package}_amd64.deb" "${package}_amd64.buildinfo"; do
+                echo "$file" >"$file"
+            done
+        else
+            echo "the arm64 package" >"${package}_arm64.deb"
+            echo "the arm64 record" >"${package}_arm64.buildinfo"
+        fi
+        cd "$OLDPWD" ;;
+    esac
+done
+]])
+file(CHMOD "${stand_ins}/mmdebstrap"
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # refused(<what> SAYS <text>... ARGS <argument>... [ENV <name>=<value>...]):
-# release/make with ARGS, run in the copy with ENV's variables, ends with a
+# release/make with ARGS, run in the copy with the stand-ins (above) and
+# ENV's variables, ends with a
 # status other than 0, says each text, and ends with a line of its own; no
 # release folder, nothing in its TMPDIR.
 function(refused what)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SAYS;ARGS;ENV")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp" ${arg_ENV}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp"
+            "PATH=${stand_ins}:$ENV{PATH}" "STAND_IN_CHANGELOG=${copy}/debian/changelog" ${arg_ENV}
             ${WRAPPER} "${copy}/release/make" ${arg_ARGS}
         WORKING_DIRECTORY "${copy}"
         INPUT_FILE /dev/null
@@ -131,52 +179,8 @@ file(WRITE "${WORK}/other.tar.gz" "")
 refused("another archive" ARGS "${WORK}/release" "${WORK}/other.tar.gz"
     SAYS "other.tar.gz is not vector_demo-" "the source archive of this version")
 
-# The new Debian systems stood in for: an mmdebstrap that makes a folder for
-# the system, copies what the hooks copy in and out (sync-in, copy-in,
-# sync-out), and in place of the build script run in the system
-# (chroot "$1" ...), writes the files that its build leaves: the amd64
-# system's source package, archives, deb and record, or, in the system with
-# arm64 added, the arm64 deb and its record. With VECTOR_DEMO_BUILD_FAILS
-# set, the build fails.
-set(stand_ins "${WORK}/stand_ins")
-file(WRITE "${stand_ins}/mmdebstrap" [[#!/bin/sh
-set -e
-system=$(mktemp -d)
-trap 'rm -rf "$system"' EXIT
-version=$(dpkg-parsechangelog -l "$STAND_IN_CHANGELOG" -S Version)
-package=vector-demo_$version upstream=vector_demo-${version%-*}
-architectures=amd64
-for argument do
-    case $argument in
-    --architectures=*) architectures=${argument#*=} ;;
-    --customize-hook=sync-in\ *|--customize-hook=sync-out\ *|--customize-hook=copy-in\ *)
-        set -- ${argument#*=}
-        case $1 in
-        sync-in) mkdir -p "$system$3"; cp -R "$2/." "$system$3" ;;
-        copy-in) mkdir -p "$system$3"; cp "$2" "$system$3" ;;
-        sync-out) cp -R "$system$2/." "$3" ;;
-        esac ;;
-    --customize-hook=chroot*)
-        [ -z "$VECTOR_DEMO_BUILD_FAILS" ] || { echo "dpkg-buildpackage: the build failed"; exit 2; }
-        cd "$system/build/out" && if [ "$architectures" = amd64 ]; then
-            rm -f "$upstream-Source.tar"
-            for file in "$package.dsc" "$package.debian.tar.xz" "vector-demo_${version%-*}.orig.tar.gz" \
-                "$upstream-Source.tar.gz" "$upstream-Linux-x86_64.tar.gz" "$upstream-Linux-aarch64.tar.gz" \
-                "$upstream-Windows-x86_64.zip" "${package}_amd64.deb" "${package}_amd64.buildinfo"; do
-                echo "$file" >"$file"
-            done
-        else
-            echo "the arm64 package" >"${package}_arm64.deb"
-            echo "the arm64 record" >"${package}_arm64.buildinfo"
-        fi
-        cd "$OLDPWD" ;;
-    esac
-done
-]])
-file(CHMOD "${stand_ins}/mmdebstrap"
-    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(stand_in_env "PATH=${stand_ins}:$ENV{PATH}" "STAND_IN_CHANGELOG=${copy}/debian/changelog")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp" ${stand_in_env}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH "TMPDIR=${WORK}/tmp"
+        "PATH=${stand_ins}:$ENV{PATH}" "STAND_IN_CHANGELOG=${copy}/debian/changelog"
         ${WRAPPER} "${copy}/release/make" "${WORK}/release"
     WORKING_DIRECTORY "${copy}"
     INPUT_FILE /dev/null
@@ -192,7 +196,7 @@ endif()
 file(GLOB made RELATIVE "${WORK}/release" "${WORK}/release/*")
 message(STATUS "the commit: made ${made}")
 file(REMOVE_RECURSE "${WORK}/release")
-refused("a Debian build that fails" ARGS "${WORK}/release" ENV ${stand_in_env} VECTOR_DEMO_BUILD_FAILS=1
+refused("a Debian build that fails" ARGS "${WORK}/release" ENV VECTOR_DEMO_BUILD_FAILS=1
     SAYS "the amd64 build failed in a new Debian trixie system")
 
 file(REMOVE_RECURSE "${WORK}")
