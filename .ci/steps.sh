@@ -71,7 +71,10 @@ missing() { echo "post_install_vector_demo: \$*"; exit 1; }
 for file in $(sed '/^#/d' debian/installed-files | tr '\n' ' '); do [ -f "\$file" ] || missing "no \$file"; done
 EOF
     chmod 755 "$scripts/post_install_vector_demo"
-    piuparts --basetgz="$work/base.tar.gz" --keep-sources-list --scriptsdir="$scripts" "$1" \
+    # Debian 13's debconf leaves its own folder tmp.ci, which Debian 12's
+    # piuparts does not yet know.
+    piuparts --basetgz="$work/base.tar.gz" --keep-sources-list --scriptsdir="$scripts" \
+        --ignore=/var/cache/debconf/tmp.ci/ "$1" \
         >"$work/piuparts.log" 2>&1 ||
         { tail -n 30 "$work/piuparts.log" >&2; fail "piuparts fails $(basename "$1") (above)"; }
 }
