@@ -28,6 +28,13 @@ trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
 
+# release_files: the release files of release/files, this version's, one a
+# line, in the C locale's order.
+release_files()
+{
+    sed -e '/^#/d' -e "s/VERSION/$version/" release/files | LC_ALL=C sort
+}
+
 # require_tools: .ci/packages and debian/control's build dependencies are
 # installed, as .ci/run installs them, before a check builds anything.
 require_tools()
